@@ -1,0 +1,70 @@
+// Generation-checked handles: the one way an object or component is remembered across frames.
+// A zero handle is null; a handle to something destroyed resolves to null, never to freed memory.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace wb {
+
+struct HandleId {
+  std::uint32_t index = 0;       // slot in the handle table; 0 is never used, so {0,0} is null
+  std::uint32_t generation = 0;  // bumped each time the slot is freed
+
+  explicit operator bool() const { return index != 0; }
+  friend bool operator==(const HandleId&, const HandleId&) = default;
+};
+
+// Base of everything a handle can point at (scene objects and components).
+class Tracked {
+ public:
+  Tracked();
+  virtual ~Tracked();
+  Tracked(const Tracked&) = delete;
+  Tracked& operator=(const Tracked&) = delete;
+
+  HandleId handle() const { return handle_; }
+
+  // The live target of a handle, or nullptr when it was destroyed or never existed.
+  static Tracked* resolve(HandleId id);
+
+ private:
+  HandleId handle_;
+};
+
+// A weak reference to a Tracked of type T. Reads as null once its target is destroyed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) : id_(target ? static_cast<const Tracked*>(target)->handle() : HandleId{}) {}
+  Ref(T& target) : Ref(&target) {}
+  template <class U>
+    requires std::derived_from<U, T>
+  Ref(const Ref<U>& other) : Ref(other.get()) {}
+
+  // Resolving checks the slot's generation, so a reused slot is never mistaken for ours.
+  T* get() const { return static_cast<T*>(Tracked::resolve(id_)); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+  HandleId id() const { return id_; }
+  void reset() { id_ = {}; }
+
+  friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+  friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
+
+ private:
+  HandleId id_;
+};
+
+}  // namespace wb
+
+template <>
+struct std::hash<wb::HandleId> {
+  std::size_t operator()(const wb::HandleId& h) const noexcept {
+    return (std::size_t(h.generation) << 32) ^ h.index;
+  }
+};

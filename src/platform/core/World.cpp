@@ -1,0 +1,421 @@
+// The lifecycle order of objects and components: creation, activation, spawning, per-frame
+// hooks and destruction. Component.h documents the order this file implements.
+#include "core/World.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+
+#include "core/Log.h"
+
+namespace wb {
+
+World::World(Kind kind) : kind_(kind) {}
+
+World::~World() {
+  // Tear down without calling hooks: the world itself is going away (end of run or test).
+  for (SceneObject* o : objects_) {
+    if (!o) continue;
+    for (auto& c : o->components_) c->destroyed_ = true;
+  }
+  for (SceneObject* o : objects_) delete o;
+}
+
+void World::useClock(const Clock* clock) {
+  clock_ = clock;
+  timers_.useClock(clock);
+}
+
+void World::holdWakes() { ++wakeHolds_; }
+
+void World::releaseWakes() {
+  assert(wakeHolds_ > 0);
+  if (--wakeHolds_ > 0) return;
+  std::vector<HandleId> ids;
+  ids.swap(heldWakes_);
+  // A wake may destroy or deactivate what comes after it, so each is looked up again.
+  for (HandleId id : ids) {
+    auto* c = static_cast<Component*>(Tracked::resolve(id));
+    if (c && !c->destroyed_ && c->object().activeInHierarchy()) wake(*c);
+  }
+}
+
+SceneObject& World::create(std::string name, SceneObject* parent) {
+  auto* object = new SceneObject(*this, std::move(name));
+  adopt(*object, parent);
+  return *object;
+}
+
+void World::adopt(SceneObject& object, SceneObject* parent) {
+  object.serial_ = nextSerial_++;
+  object.live_ = live();
+  object.listIndex_ = objects_.size();
+  objects_.push_back(&object);
+  object.parent_ = parent;
+  if (parent) parent->children_.push_back(&object);
+  else roots_.push_back(&object);
+  object.activeInHierarchy_ = live() && object.activeSelf_ && (!parent || parent->activeInHierarchy_);
+  tagIndex_[object.tag_].push_back(&object);
+}
+
+void World::registerComponent(Component& c) {
+  c.serial_ = nextSerial_++;
+  c.listIndex_ = components_.size();
+  components_.push_back(&c);
+  if (!live()) return;
+  unstarted_.push_back(c.handle());
+  if (wakeHolds_ > 0) heldWakes_.push_back(c.handle());
+  else if (c.object().activeInHierarchy()) wake(c);
+}
+
+void World::runHook(Component& c, void (Component::*hook)(), const char* hookName) {
+  try {
+    (c.*hook)();
+  } catch (const std::exception& e) {
+    log::line(c.object().name() + "/" + c.type().name + " " + hookName + " failed: " + e.what());
+  } catch (...) {
+    log::line(c.object().name() + "/" + c.type().name + " " + hookName + " failed");
+  }
+}
+
+void World::wake(Component& c) {
+  if (!c.woken_) {
+    c.woken_ = true;
+    runHook(c, &Component::onWake, "wake");
+  }
+  if (c.enabled_ && !c.notifiedEnabled_ && !c.destroyed_ && c.object().activeInHierarchy()) {
+    c.notifiedEnabled_ = true;
+    runHook(c, &Component::onEnabled, "enable");
+  }
+}
+
+void World::disable(Component& c) {
+  if (!c.notifiedEnabled_) return;
+  c.notifiedEnabled_ = false;
+  runHook(c, &Component::onDisabled, "disable");
+}
+
+void World::componentEnabledChanged(Component& c) {
+  if (!live() || c.destroyed_ || !c.woken_) return;
+  if (c.enabled_ && c.object().activeInHierarchy()) wake(c);
+  else if (!c.enabled_) disable(c);
+}
+
+void World::setActive(SceneObject& object, bool active) {
+  if (object.activeSelf_ == active) return;
+  object.activeSelf_ = active;
+  if (live()) refreshActivity(object);
+}
+
+void World::refreshActivity(SceneObject& object) {
+  std::vector<Component*> changed;
+  // First settle every flag of the subtree, then run hooks, so hooks see a consistent hierarchy.
+  struct Walk {
+    static void run(SceneObject& o, bool parentActive, std::vector<Component*>& changed) {
+      bool now = o.activeSelf_ && parentActive;
+      if (now == o.activeInHierarchy_) return;  // this subtree did not change
+      o.activeInHierarchy_ = now;
+      for (auto& c : o.components_) changed.push_back(c.get());
+      for (SceneObject* child : o.children_) run(*child, now, changed);
+    }
+  };
+  Walk::run(object, !object.parent_ || object.parent_->activeInHierarchy_, changed);
+  if (changed.empty()) return;
+  const bool deactivated = !object.activeInHierarchy_;
+  std::vector<HandleId> ids;
+  for (Component* c : changed) ids.push_back(c->handle());
+  for (HandleId id : ids) {
+    auto* c = static_cast<Component*>(Tracked::resolve(id));
+    if (!c || c->destroyed_) continue;
+    if (c->object().activeInHierarchy()) {
+      if (wakeHolds_ > 0) heldWakes_.push_back(c->handle());
+      else wake(*c);
+    } else {
+      disable(*c);
+    }
+  }
+  if (deactivated) timers_.endInactiveOwners();
+}
+
+void World::tagChanged(SceneObject& object, const std::string& oldTag) {
+  auto& old = tagIndex_[oldTag];
+  std::erase(old, &object);
+  auto& now = tagIndex_[object.tag_];
+  // Keep creation order: insert by serial (usually at the end).
+  auto at = std::upper_bound(now.begin(), now.end(), object.serial_,
+                             [](std::uint64_t s, const SceneObject* o) { return s < o->serial_; });
+  now.insert(at, &object);
+}
+
+void World::reparent(SceneObject& object, SceneObject* parent) {
+  auto& from = object.parent_ ? object.parent_->children_ : roots_;
+  std::erase(from, &object);
+  object.parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(&object);
+  if (parent && object.persistent_) object.persistent_ = false;  // only roots persist
+  // Moving under an inactive parent (or out from under one) changes activity as setActive does.
+  if (live()) refreshActivity(object);
+}
+
+SceneObject& World::cloneTree(const SceneObject& original, SceneObject* parent,
+                              std::unordered_map<HandleId, HandleId>& map,
+                              std::vector<std::pair<const Component*, Component*>>& pairs) {
+  auto* copy = new SceneObject(*this, original.name_);
+  copy->tag_ = original.tag_;
+  copy->activeSelf_ = original.activeSelf_;
+  copy->localPosition_ = original.localPosition_;
+  copy->localRotation_ = original.localRotation_;
+  copy->localScale_ = original.localScale_;
+  adopt(*copy, parent);
+  map[original.handle()] = copy->handle();
+  for (const auto& c : original.components_) {
+    if (c->destroyed_) continue;
+    Component* made = copy->add(c->type());
+    if (!made) continue;
+    made->enabled_ = c->enabled_;
+    map[c->handle()] = made->handle();
+    pairs.emplace_back(c.get(), made);
+  }
+  for (const SceneObject* child : original.children_) cloneTree(*child, copy, map, pairs);
+  return *copy;
+}
+
+namespace {
+
+void remap(Value& v, const std::unordered_map<HandleId, HandleId>& map) {
+  if (auto* link = std::get_if<ValueLink>(&v.data)) {
+    auto it = map.find(link->id);
+    if (it != map.end()) link->id = it->second;
+  } else if (auto* list = std::get_if<ValueList>(&v.data)) {
+    for (Value& x : *list) remap(x, map);
+  } else if (auto* record = std::get_if<ValueRecord>(&v.data)) {
+    for (auto& [name, x] : *record) remap(x, map);
+  }
+}
+
+}  // namespace
+
+SceneObject& World::spawn(const SceneObject& original, SceneObject* parent) {
+  return spawn(original, original.position(), original.rotation(), parent);
+}
+
+SceneObject& World::spawn(const SceneObject& original, glm::vec3 position, glm::quat rotation,
+                          SceneObject* parent) {
+  holdWakes();
+  std::unordered_map<HandleId, HandleId> map;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  SceneObject& copy = cloneTree(original, parent, map, pairs);
+  for (auto& [from, to] : pairs) {
+    for (const FieldInfo* f : from->type().allFields()) {
+      Value v = f->get(fieldTarget(*from));
+      remap(v, map);
+      if (std::string why = f->set(fieldTarget(*to), v); !why.empty()) {
+        log::line("copying " + original.name_ + "/" + from->type().name + "." + f->name + ": " + why);
+      }
+    }
+  }
+  copy.setPosition(position);
+  copy.setRotation(rotation);
+  releaseWakes();
+  return copy;
+}
+
+void World::destroy(SceneObject& object) {
+  if (object.destroyPending_) return;
+  object.destroyPending_ = true;
+  destroyQueue_.push_back(object.handle());
+}
+
+void World::destroyAfter(SceneObject& object, double delay) {
+  if (delay <= 0) return destroy(object);
+  timedDestroys_.push_back({object.handle(), (clock_ ? clock_->time() : 0.0) + delay});
+}
+
+void World::destroyNow(SceneObject& object) { destroyTree(object); }
+
+void World::destroyComponent(Component& component) {
+  if (component.destroyQueued_) return;
+  component.destroyQueued_ = true;
+  componentDestroyQueue_.push_back(component.handle());
+}
+
+void World::makePersistent(SceneObject& object) {
+  if (object.parent_) object.setParent(nullptr);
+  object.persistent_ = true;
+}
+
+void World::clearScene() {
+  std::vector<SceneObject*> doomed;
+  for (SceneObject* r : roots_) {
+    if (!r->persistent_) doomed.push_back(r);
+  }
+  for (SceneObject* r : doomed) destroyTree(*r);
+}
+
+void World::destroyTree(SceneObject& object) {
+  std::vector<SceneObject*> tree;
+  struct Collect {
+    static void run(SceneObject& o, std::vector<SceneObject*>& out) {
+      out.push_back(&o);
+      for (SceneObject* c : o.children_) run(*c, out);
+    }
+  };
+  Collect::run(object, tree);
+  for (SceneObject* o : tree) o->destroyPending_ = true;
+  // Hooks first, while everything in the tree can still be reached.
+  for (SceneObject* o : tree) {
+    for (auto& c : o->components_) {
+      if (c->destroyed_) continue;
+      disable(*c);
+    }
+  }
+  for (SceneObject* o : tree) {
+    for (auto& c : o->components_) {
+      if (c->destroyed_) continue;
+      if (c->woken_) runHook(*c, &Component::onDestroy, "destroy");
+      c->destroyed_ = true;
+    }
+  }
+  // Then unlink: out of the parent, the tag index and the update lists.
+  auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
+  std::erase(siblings, &object);
+  for (SceneObject* o : tree) {
+    std::erase(tagIndex_[o->tag_], o);
+    objects_[o->listIndex_] = nullptr;
+    for (auto& c : o->components_) components_[c->listIndex_] = nullptr;
+  }
+  compactPending_ = true;
+  // Deepest first, so that no object outlives the parent it points at.
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) delete *it;
+  timers_.endInactiveOwners();
+}
+
+void World::flushDestroys() {
+  if (clock_ && !timedDestroys_.empty()) {
+    double now = clock_->time();
+    std::vector<HandleId> due;
+    std::erase_if(timedDestroys_, [&](const TimedDestroy& d) {
+      if (d.due > now + 1e-6) return false;
+      due.push_back(d.object);
+      return true;
+    });
+    for (HandleId id : due) {
+      if (auto* o = static_cast<SceneObject*>(Tracked::resolve(id))) destroy(*o);
+    }
+  }
+  // Destroys asked for by hooks of what is being destroyed are handled in the same flush.
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    std::vector<HandleId> objects;
+    objects.swap(destroyQueue_);
+    for (HandleId id : objects) {
+      if (auto* o = static_cast<SceneObject*>(Tracked::resolve(id))) destroyTree(*o);
+    }
+    std::vector<HandleId> parts;
+    parts.swap(componentDestroyQueue_);
+    for (HandleId id : parts) {
+      auto* c = static_cast<Component*>(Tracked::resolve(id));
+      if (!c || c->destroyed_) continue;
+      disable(*c);
+      if (c->woken_) runHook(*c, &Component::onDestroy, "destroy");
+      c->destroyed_ = true;
+      components_[c->listIndex_] = nullptr;
+      compactPending_ = true;
+      auto& list = c->object_->components_;
+      std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+  }
+  if (compactPending_) compact();
+}
+
+void World::compact() {
+  compactPending_ = false;
+  std::erase(objects_, nullptr);
+  for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->listIndex_ = i;
+  std::erase(components_, nullptr);
+  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->listIndex_ = i;
+  std::erase_if(unstarted_, [](HandleId id) { return !Tracked::resolve(id); });
+}
+
+SceneObject* World::find(std::string_view path) const {
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  std::size_t slash = path.find('/');
+  std::string_view root = path.substr(0, slash);
+  for (SceneObject* r : roots_) {
+    if (r->name_ != root) continue;
+    if (slash == std::string_view::npos) return r;
+    if (SceneObject* found = r->find(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  auto it = tagIndex_.find(std::string(tag));
+  if (it == tagIndex_.end()) return out;
+  for (SceneObject* o : it->second) {
+    if (o->activeInHierarchy_) out.push_back(o);
+  }
+  return out;
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+  auto it = tagIndex_.find(std::string(tag));
+  if (it == tagIndex_.end()) return nullptr;
+  for (SceneObject* o : it->second) {
+    if (o->activeInHierarchy_) return o;
+  }
+  return nullptr;
+}
+
+std::size_t World::countWithTag(std::string_view tag) const {
+  auto it = tagIndex_.find(std::string(tag));
+  if (it == tagIndex_.end()) return 0;
+  return std::size_t(std::count_if(it->second.begin(), it->second.end(),
+                                   [](const SceneObject* o) { return o->activeInHierarchy_; }));
+}
+
+Component* World::findFirst(const TypeInfo& type, bool includeInactive, int skip) const {
+  for (Component* c : components_) {
+    if (!c || c->destroyed_) continue;
+    if (!includeInactive && !c->object().activeInHierarchy()) continue;
+    if (!c->type().isA(type)) continue;
+    if (skip-- == 0) return c;
+  }
+  return nullptr;
+}
+
+void World::startPending() {
+  if (unstarted_.empty()) return;
+  std::vector<HandleId> ids = unstarted_;
+  for (HandleId id : ids) {
+    auto* c = static_cast<Component*>(Tracked::resolve(id));
+    if (!c || c->destroyed_ || c->started_ || !c->woken_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    runHook(*c, &Component::onBegin, "start");
+  }
+  std::erase_if(unstarted_, [](HandleId id) {
+    auto* c = static_cast<Component*>(Tracked::resolve(id));
+    return !c || c->started_ || c->destroyed_;
+  });
+}
+
+void World::forEachUpdating(void (Component::*hook)(), const char* hookName) {
+  // Components created during the loop join next frame (they have not started anyway).
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (!c || c->destroyed_ || !c->started_ || !c->enabled_) continue;
+    if (!c->object_->activeInHierarchy_) continue;
+    runHook(*c, hook, hookName);
+  }
+}
+
+void World::physicsStep() { forEachUpdating(&Component::onPhysicsStep, "physics step"); }
+void World::frameUpdate() { forEachUpdating(&Component::onFrame, "frame update"); }
+void World::afterFrameUpdate() { forEachUpdating(&Component::onAfterFrame, "after-frame update"); }
+
+std::size_t World::componentCount() const {
+  return std::size_t(std::count_if(components_.begin(), components_.end(), [](Component* c) { return c != nullptr; }));
+}
+
+}  // namespace wb

@@ -1,0 +1,145 @@
+// The lifecycle order: wake, enable, start, the per-frame hooks, disable and destroy,
+// on creation, on spawning, on activating an inactive subtree and on destroying.
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "core/Log.h"
+#include "TestKit.h"
+
+namespace wb::test {
+namespace {
+
+using Journal = std::vector<std::string>;
+
+class Lifecycle : public SceneFixture {
+ protected:
+  Lifecycle() { journal().clear(); }
+  Journal take() { return std::exchange(journal(), {}); }
+};
+
+TEST_F(Lifecycle, OneFrameRunsTheHooksInFrameOrder) {
+  SceneObject& o = world().create("a");
+  Recorder* r = o.add<Recorder>();
+  r->label = "a";
+  EXPECT_EQ(take(), (Journal{":wake", ":enable"}));  // label set after add: wake ran inside add
+  frameTime = 0.02;
+  frames(1);
+  EXPECT_EQ(take(), (Journal{"a:start", "a:physics", "a:frame", "a:after"}));
+  frames(1);
+  EXPECT_EQ(take(), (Journal{"a:physics", "a:frame", "a:after"}));
+}
+
+TEST_F(Lifecycle, SpawnWakesTheWholeCopyInsideTheCallAndStartsItNextFrame) {
+  World prototypes(World::Kind::Detached);
+  SceneObject& proto = prototypes.create("Enemy");
+  addRecorder(proto, "root");
+  SceneObject& child = prototypes.create("Hand", &proto);
+  addRecorder(child, "hand");
+  SceneObject& hidden = prototypes.create("Hidden", &proto);
+  addRecorder(hidden, "hidden");
+  hidden.setActive(false);
+  EXPECT_TRUE(take().empty()) << "prototypes never wake";
+
+  SceneObject& copy = world().spawn(proto, {1, 2, 3}, glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(take(), (Journal{"root:wake", "root:enable", "hand:wake", "hand:enable"}));
+  EXPECT_EQ(copy.name(), "Enemy");
+  EXPECT_EQ(copy.position(), glm::vec3(1, 2, 3));
+  frames(1);
+  EXPECT_EQ(take(), (Journal{"root:start", "hand:start"}));
+
+  copy.find("Hidden")->setActive(true);
+  EXPECT_EQ(take(), (Journal{"hidden:wake", "hidden:enable"}));
+}
+
+TEST_F(Lifecycle, ActivatingASubtreeWakesExactlyTheObjectsThatBecomeActive) {
+  SceneObject& root = world().create("root");
+  root.setActive(false);
+  SceneObject& a = world().create("a", &root);
+  addRecorder(a, "a");
+  SceneObject& b = world().create("b", &a);
+  addRecorder(b, "b");
+  SceneObject& off = world().create("off", &root);
+  off.setActive(false);
+  addRecorder(off, "off");
+  Recorder& disabled = addRecorder(a, "a2");
+  disabled.setEnabled(false);
+  EXPECT_TRUE(take().empty());
+
+  root.setActive(true);
+  EXPECT_EQ(take(), (Journal{"a:wake", "a:enable", "a2:wake", "b:wake", "b:enable"}));
+
+  root.setActive(false);
+  EXPECT_EQ(take(), (Journal{"a:disable", "b:disable"}));
+  root.setActive(true);
+  EXPECT_EQ(take(), (Journal{"a:enable", "b:enable"})) << "wake happens once";
+
+  disabled.setEnabled(true);
+  EXPECT_EQ(take(), (Journal{"a2:enable"}));
+}
+
+TEST_F(Lifecycle, StartWaitsUntilTheComponentIsEnabled) {
+  SceneObject& o = world().create("o");
+  Recorder& r = addRecorder(o, "r");
+  r.setEnabled(false);
+  take();
+  frames(2);
+  EXPECT_TRUE(take().empty());
+  r.setEnabled(true);
+  frames(1);
+  EXPECT_EQ(take(), (Journal{"r:enable", "r:start"}));
+}
+
+TEST_F(Lifecycle, DestroyWaitsForTheEndOfTheFrameAndDisablesFirst) {
+  SceneObject& o = world().create("o");
+  addRecorder(o, "parent");
+  SceneObject& c = world().create("c", &o);
+  addRecorder(c, "child");
+  frames(1);
+  take();
+  world().destroy(o);
+  EXPECT_EQ(world().find("o"), &o) << "still there until the frame ends";
+  frames(1);
+  EXPECT_EQ(take(), (Journal{"parent:disable", "child:disable", "parent:destroy", "child:destroy"}));
+  EXPECT_EQ(world().find("o"), nullptr);
+}
+
+TEST_F(Lifecycle, DestroyAfterADelayCountsGameTime) {
+  SceneObject& o = world().create("o");
+  Ref<SceneObject> ref(o);
+  world().destroyAfter(o, 0.5);
+  step(0.45);
+  EXPECT_TRUE(ref);
+  step(0.1);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(Lifecycle, PersistentObjectsSurviveClearingTheScene) {
+  SceneObject& keep = world().create("keep");
+  world().create("child", &keep);
+  world().makePersistent(keep);
+  Ref<SceneObject> gone(world().create("gone"));
+  world().clearScene();
+  EXPECT_FALSE(gone);
+  ASSERT_NE(world().find("keep/child"), nullptr);
+}
+
+// A hook that throws is logged and the frame goes on for everyone else.
+class Thrower : public Component {
+  WB_TYPE(Thrower, Component)
+ protected:
+  void onFrame() override { throw std::runtime_error("boom"); }
+};
+
+TEST_F(Lifecycle, AThrowingHookIsLoggedAndTheFrameGoesOn) {
+  world().create("bad").add<Thrower>();
+  SceneObject& good = world().create("good");
+  addRecorder(good, "good", false);
+  frames(1);
+  EXPECT_EQ(take().back(), "good:after");
+  auto lines = log::takeRecent();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.front().find("boom"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace wb::test

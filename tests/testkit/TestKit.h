@@ -1,0 +1,31 @@
+// A small scene fixture for unit tests: an engine stepped by hand at a fixed frame time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/Engine.h"
+
+namespace wb::test {
+
+class SceneFixture : public ::testing::Test {
+ protected:
+  SceneFixture();
+  ~SceneFixture() override;
+
+  // Runs frames of `frameTime` seconds (default 1/60).
+  void frames(int count);
+  // Runs the nearest whole number of frames to `seconds`.
+  void step(double seconds);
+
+  Engine& engine() { return *engine_; }
+  World& world() { return engine_->world(); }
+
+  double frameTime = 1.0 / 60.0;
+
+ private:
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace wb::test
