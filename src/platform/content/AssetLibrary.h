@@ -43,6 +43,8 @@ class AssetLibrary {
 
   void setRoot(std::string root);
   const std::string& root() const { return root_; }
+  // How errors name a file under the root: "content/scenes/Level.json".
+  std::string label(const std::string& relative) const;
 
   // Each asset file names its kind: { "kind": "AudioClip", ... }. Kinds register their parser
   // once at start-up (from the registration function of the piece that owns them).

@@ -24,6 +24,8 @@ void line(std::string_view text) {
   std::lock_guard lock(mutex);
   if (echo) std::fprintf(stderr, "%s\n", flat.c_str());
   recent.push_back(std::move(flat));
+  // Nobody may read the lines for a long game; keep the newest ones only.
+  if (recent.size() > 10000) recent.erase(recent.begin(), recent.begin() + 5000);
 }
 
 void once(std::string_view text) {

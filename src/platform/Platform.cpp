@@ -1,0 +1,40 @@
+// Wiring every engine piece into a new engine, in frame order.
+#include "Platform.h"
+
+#include <filesystem>
+
+#include "content/SceneFile.h"
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "prefs/PreferenceStore.h"
+#include "scenes/SceneDirector.h"
+
+namespace wb {
+
+void registerPlatformTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  registerContentKinds();
+}
+
+void installPlatform(Engine& engine, const PlatformOptions& options) {
+  if (options.inMemoryPrefs) {
+    engine.provide(PreferenceStore::openInMemory());
+  } else {
+    std::filesystem::path folder = options.dataDir.empty() ? defaultDataFolder() : std::filesystem::path(options.dataDir);
+    std::string error;
+    auto store = PreferenceStore::openFile(folder / "prefs.sqlite", &error);
+    if (!store) {
+      log::line("cannot open the saved preferences (" + error + "); this run keeps them in memory only");
+      store = PreferenceStore::openInMemory();
+    }
+    engine.provide(std::move(store));
+  }
+  SceneDirector::Options sceneOptions;
+  sceneOptions.levelSceneIndex = options.levelSceneIndex;
+  sceneOptions.fixedLoadFrames = options.headless;
+  engine.provide(std::make_unique<SceneDirector>(engine, sceneOptions));
+}
+
+}  // namespace wb

@@ -1,0 +1,189 @@
+// The animator component: plays a controller's state machine on its object, holds the
+// parameters, answers per-layer state samples and fires animation events. No posing or drawing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "animation/AnimatorController.h"
+#include "core/Describe.h"
+
+namespace wb {
+
+// What one layer is playing, as a value that game code may keep across frames (it holds the
+// controller it came from, so it stays readable after the animator changes controller).
+// A default sample is of no state: every name test is false and its times are 0.
+class StateSample {
+ public:
+  StateSample() = default;
+
+  bool valid() const { return state_ != nullptr; }
+  // "Idle" or "Base Layer.Idle".
+  bool isName(std::string_view name) const;
+  // The hash of either form (Animator::hashOf).
+  bool isName(std::int32_t hash) const;
+  bool hasTag(std::string_view tag) const;
+  const std::string& name() const;
+  const std::string& tag() const;
+  const std::string& fullPath() const;
+  int layer() const { return layer_; }
+  // Playback since the state began, in clip lengths: 0.5 is half way, 2.25 a quarter into the
+  // third loop. A clip that does not loop keeps counting past 1 while it holds its last pose.
+  double normalizedTime() const { return normalizedTime_; }
+  // The clip's length in seconds at speed 1.
+  double length() const;
+  double speed() const;
+  bool loop() const;
+
+ private:
+  friend class Animator;
+  std::shared_ptr<const AnimatorController> controller_;
+  const AnimatorState* state_ = nullptr;  // owned by controller_
+  int layer_ = -1;
+  double normalizedTime_ = 0;
+};
+
+// What the renderer needs to pose one layer: the state it shows, the state it blends to and
+// how far the blend has come (0: all source, 1: all destination).
+struct LayerPose {
+  StateSample from;
+  StateSample to;  // invalid unless blending
+  float blend = 0;
+  float weight = 1;
+};
+
+class Animator : public Component {
+  WB_TYPE(Animator, Component)
+ public:
+  // Setting this field (from code, content or the console) replaces the controller: layers
+  // restart in their default states and parameters take their defaults, as with a new animator.
+  std::shared_ptr<AnimatorController> controller;
+  // Multiplies game time for every layer; 0 stops playback and events.
+  float speed = 1;
+  // Read by the character motor: whether the clips' own motion moves the object.
+  bool applyRootMotion = false;
+
+  static void describe(Describe<Animator>& d);
+
+  void setController(std::shared_ptr<AnimatorController> next);
+  static std::int32_t hashOf(std::string_view name) { return animatorHash(name); }
+
+  // Parameters, by name or by hash. An unknown name, or a name of another type, is logged
+  // once and ignored; reads of it give false or 0.
+  void setTrigger(std::string_view name);
+  void setTrigger(std::int32_t hash);
+  void resetTrigger(std::string_view name);
+  void resetTrigger(std::int32_t hash);
+  void setBool(std::string_view name, bool value);
+  void setBool(std::int32_t hash, bool value);
+  void setInt(std::string_view name, int value);
+  void setInt(std::int32_t hash, int value);
+  void setFloat(std::string_view name, float value);
+  void setFloat(std::int32_t hash, float value);
+  // One step of `deltaTime` towards `target`, easing in and out so that it arrives in about
+  // `dampTime`; called every step with the same target, the value settles there without overshoot.
+  void setFloat(std::string_view name, float target, float dampTime, float deltaTime);
+  bool isTriggerSet(std::string_view name) const;
+  bool getBool(std::string_view name) const;
+  bool getBool(std::int32_t hash) const;
+  int getInt(std::string_view name) const;
+  int getInt(std::int32_t hash) const;
+  float getFloat(std::string_view name) const;
+  float getFloat(std::int32_t hash) const;
+  bool hasParameter(std::string_view name) const;
+  // Any parameter's value (a trigger reads true while set); none when there is no such parameter.
+  std::optional<Value> parameterValue(std::string_view name) const;
+
+  // States. A request takes effect at the animators' advance of this frame (the engine's step
+  // 7); until then, and while a blend runs, the sample stays on the state being left.
+  // `state` is "State" or "Layer.State"; `layer` -1 means the first layer that has it. An empty
+  // name means the state the layer is in now, restarted. Unknown states are logged once.
+  //   crossFade: the blend lasts a fraction of the current state's length; the destination
+  //              starts at a fraction of its own length.
+  //   crossFadeSeconds: the blend lasts `seconds`; the destination starts `offsetSeconds` in.
+  //   play: a switch without blend, starting at a fraction of the clip.
+  // A zero-length cross-fade is a play.
+  void crossFade(std::string_view state, float normalizedDuration, int layer = -1, float normalizedOffset = 0);
+  void crossFadeSeconds(std::string_view state, float seconds, int layer = -1, float offsetSeconds = 0);
+  void play(std::string_view state, int layer = -1, float normalizedTime = 0);
+  bool hasState(std::string_view state, int layer = -1) const;
+
+  // Per-layer reads. Out-of-range layers give an invalid sample and false.
+  StateSample sample(int layer) const;
+  StateSample nextSample(int layer) const;  // the blend's destination; invalid when not blending
+  bool inTransition(int layer) const;
+  float blendWeight(int layer) const;
+  LayerPose pose(int layer) const;
+  int layerCount() const;
+  int layerIndex(std::string_view layerName) const;
+  std::string layerName(int layer) const;
+  float layerWeight(int layer) const;
+  void setLayerWeight(int layer, float weight);
+
+  // Moves playback on by `gameSeconds` times `speed`: pending requests, clip time and events,
+  // blends, then the transitions. The animation system calls it once a frame; an event handler
+  // may cross-fade, swap the controller or destroy the object without harm.
+  void advance(double gameSeconds);
+
+ protected:
+  void onWake() override { sync(); }
+
+ private:
+  struct Playing {
+    int state = -1;
+    double time = 0;       // seconds of clip played since the state began
+    double lastTime = 0;   // `time` when the latest advance began, for exit times
+  };
+  struct Request {
+    int state = -1;
+    bool restart = false;  // the layer's own current state, whatever it is at the advance
+    double duration = 0;
+    bool normalizedDuration = false;
+    double offset = 0;
+    bool normalizedOffset = false;
+  };
+  struct LayerRun {
+    Playing current;
+    Playing next;
+    bool blending = false;
+    double blendElapsed = 0;
+    double blendDuration = 0;
+    float weight = 1;
+    std::optional<Request> request;
+  };
+  struct Param {
+    double value = 0;
+    double velocity = 0;  // of the damped float
+  };
+
+  // Rebinds to `controller` when the field was changed behind the animator's back.
+  void sync() const;
+  int param(std::string_view name, ParameterType type, bool quiet = false) const;
+  int param(std::int32_t hash, ParameterType type) const;
+  void report(const std::string& what) const;
+  void request(std::string_view state, int layer, Request r);
+  void applyRequest(LayerRun& run, const AnimatorLayer& def);
+  void start(LayerRun& run, const AnimatorLayer& def, int state, double duration, double offsetSeconds);
+  void takeTransitions(int layer);
+  bool conditionsHold(const StateTransition& t) const;
+  StateSample makeSample(int layer, const Playing& p) const;
+  // Fires the events of `state` between two clip times; false once the animator is gone or rebound.
+  bool fireEvents(const AnimatorState& state, double from, double to);
+
+  // Operations for content and the console (the overloads above cannot be named there).
+  void setTriggerOp(std::string name) { setTrigger(std::string_view(name)); }
+  void resetTriggerOp(std::string name) { resetTrigger(std::string_view(name)); }
+  void playOp(std::string name) { play(name); }
+
+  mutable std::shared_ptr<const AnimatorController> bound_;
+  mutable std::vector<LayerRun> layers_;
+  mutable std::vector<Param> params_;
+  mutable std::uint64_t binding_ = 0;  // bumped on every rebind
+  bool advancing_ = false;
+};
+
+}  // namespace wb
