@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "core/Engine.h"
 
@@ -26,6 +27,24 @@ class SceneFixture : public ::testing::Test {
 
  private:
   std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace wb::test
+
+namespace wb::test {
+
+// A content folder of the test's own, made in a temporary folder and used as the asset
+// library's root while the object lives; files are written with write().
+class ContentFolder {
+ public:
+  ContentFolder();
+  ~ContentFolder();
+  void write(const std::string& relative, const std::string& text) const;
+  const std::string& root() const { return root_; }
+
+ private:
+  std::string root_;
+  std::string previousRoot_;
 };
 
 }  // namespace wb::test

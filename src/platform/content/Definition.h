@@ -36,6 +36,8 @@ struct ObjectDefinition {
   std::vector<ComponentDefinition> components;
   std::vector<ObjectDefinition> children;
   std::string pointer;
+  // The root of a template copy: paths in its subtree are relative to it ("/a/b" is a scene path).
+  bool templateRoot = false;
 
   // The definition of a descendant by path "a/b", or nullptr.
   ObjectDefinition* find(std::string_view path);

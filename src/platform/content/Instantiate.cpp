@@ -12,21 +12,24 @@ namespace {
 struct Built {
   const ComponentDefinition* definition;
   Component* component;
+  Ref<SceneObject> scope;  // the template copy its paths are relative to; null for scene paths
 };
 
-SceneObject& build(World& world, const ObjectDefinition& def, SceneObject* parent, std::vector<Built>& built) {
+SceneObject& build(World& world, const ObjectDefinition& def, SceneObject* parent, Ref<SceneObject> scope,
+                   std::vector<Built>& built) {
   SceneObject& o = world.create(def.name, parent);
   o.setTag(def.tag);
   o.setLocalPosition(def.position);
   o.setLocalRotation(def.rotation);
   o.setLocalScale(def.scale);
+  if (def.templateRoot) scope = Ref<SceneObject>(o);
   for (const ComponentDefinition& c : def.components) {
     Component* made = o.add(*c.type);
     if (!made) continue;
     made->setEnabled(c.enabled);
-    built.push_back({&c, made});
+    built.push_back({&c, made, scope});
   }
-  for (const ObjectDefinition& child : def.children) build(world, child, &o, built);
+  for (const ObjectDefinition& child : def.children) build(world, child, &o, scope, built);
   // Activity last, so that an inactive object's children are built like any others.
   o.setActive(def.active);
   return o;
@@ -53,9 +56,12 @@ bool resolve(Value& v, const std::function<SceneObject*(const std::string&)>& lo
   return true;
 }
 
-void setFields(const std::vector<Built>& built, const std::string& file,
-               const std::function<SceneObject*(const std::string&)>& lookup) {
+void setFields(World& world, const std::vector<Built>& built, const std::string& file) {
   for (const Built& b : built) {
+    auto lookup = [&](const std::string& path) -> SceneObject* {
+      if (path.starts_with("/") || !b.scope) return world.find(path);
+      return b.scope->find(path);
+    };
     for (const auto& f : b.definition->fields) {
       Value v = f.value;
       std::string missing;
@@ -75,16 +81,18 @@ void setFields(const std::vector<Built>& built, const std::string& file,
 void instantiateScene(World& world, const SceneDefinition& scene) {
   world.holdWakes();
   std::vector<Built> built;
-  for (const ObjectDefinition& def : scene.objects) build(world, def, nullptr, built);
-  setFields(built, scene.file, [&](const std::string& path) { return world.find(path); });
+  for (const ObjectDefinition& def : scene.objects) build(world, def, nullptr, {}, built);
+  setFields(world, built, scene.file);
   world.releaseWakes();
 }
 
 SceneObject& instantiateTree(World& world, const ObjectDefinition& root, const std::string& file, SceneObject* parent) {
   world.holdWakes();
   std::vector<Built> built;
-  SceneObject& made = build(world, root, parent, built);
-  setFields(built, file, [&](const std::string& path) { return made.find(path); });
+  ObjectDefinition scoped = root;
+  scoped.templateRoot = true;
+  SceneObject& made = build(world, scoped, parent, {}, built);
+  setFields(world, built, file);
   world.releaseWakes();
   return made;
 }

@@ -343,6 +343,7 @@ ObjectDefinition parseObject(const json& j, const std::string& pointer, ContentE
       std::string keepPointer = pointer;
       def = tmpl->definition();
       def.pointer = keepPointer;
+      def.templateRoot = true;
       fromTemplate = true;
     } else {
       errors.add(pointer + "/template", "cannot load the template \"" + t->get<std::string>() + "\"");
@@ -352,18 +353,18 @@ ObjectDefinition parseObject(const json& j, const std::string& pointer, ContentE
   return def;
 }
 
-SceneDefinition parseScene(const std::string& name, const std::string& text, ContentErrors& errors) {
+std::optional<SceneDefinition> parseScene(const std::string& name, const std::string& text, ContentErrors& errors) {
   SceneDefinition scene;
   scene.name = name;
   scene.file = errors.file();
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     errors.add("", "not valid JSON");
-    return scene;
+    return std::nullopt;
   }
   if (!doc.is_object()) {
     errors.add("", "expected an object with \"objects\"");
-    return scene;
+    return std::nullopt;
   }
   for (const auto& [key, value] : doc.items()) {
     if (key == "objects") {
@@ -407,6 +408,7 @@ std::optional<SceneDefinition> readSceneFile(const std::string& name, ContentErr
 void registerContentKinds() {
   AssetLibrary::registerKind("Template", [](const json& doc, ContentErrors& errors) -> std::shared_ptr<Asset> {
     ObjectDefinition def = parseObject(doc, "", errors);
+    def.templateRoot = true;
     return std::make_shared<Template>(std::move(def), errors.file());
   });
 }

@@ -22,8 +22,8 @@ bool parseFieldValue(const nlohmann::json& json, const FieldType& type, Value& o
 // the scene file); the definition holds what could be read (a missing file gives nullopt).
 std::optional<SceneDefinition> readSceneFile(const std::string& name, ContentErrors& errors);
 bool sceneFileExists(const std::string& name);
-// The same from JSON text (tests).
-SceneDefinition parseScene(const std::string& name, const std::string& text, ContentErrors& errors);
+// The same from JSON text; nullopt when the text is not a scene at all.
+std::optional<SceneDefinition> parseScene(const std::string& name, const std::string& text, ContentErrors& errors);
 
 // The asset kinds the content layer owns: "Template" and the data asset classes.
 void registerContentKinds();
