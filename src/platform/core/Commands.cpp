@@ -8,6 +8,7 @@
 
 #include <glm/gtx/euler_angles.hpp>
 
+#include "content/AssetLibrary.h"
 #include "core/Asset.h"
 #include "core/Engine.h"
 #include "core/SceneObject.h"
@@ -249,6 +250,17 @@ std::string parse(std::string_view text, const FieldType& type, Value& out) {
       SceneObject* o = findObject(text, &why);
       if (!o) return why;
       out = ValueLink{o->handle()};
+      return {};
+    }
+    case FieldKind::Asset: {
+      if (text == "null") {
+        out = Value();
+        return {};
+      }
+      std::string why;
+      auto asset = AssetLibrary::shared().load(text, &why);
+      if (!asset) return "no asset " + std::string(text);
+      out = asset;
       return {};
     }
     default:

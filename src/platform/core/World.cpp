@@ -69,19 +69,29 @@ void World::registerComponent(Component& c) {
 }
 
 void World::runHook(Component& c, void (Component::*hook)(), const char* hookName) {
+  const HandleId id = c.handle();
+  // Looked up again when naming it: the hook may have destroyed its own object at once.
+  auto failed = [&](const std::string& why) {
+    auto* still = static_cast<Component*>(Tracked::resolve(id));
+    std::string who = still ? still->object().name() + "/" + still->type().name : "a destroyed component";
+    log::line(who + " " + hookName + " failed" + why);
+  };
   try {
     (c.*hook)();
   } catch (const std::exception& e) {
-    log::line(c.object().name() + "/" + c.type().name + " " + hookName + " failed: " + e.what());
+    failed(std::string(": ") + e.what());
   } catch (...) {
-    log::line(c.object().name() + "/" + c.type().name + " " + hookName + " failed");
+    failed("");
   }
 }
 
 void World::wake(Component& c) {
   if (!c.woken_) {
     c.woken_ = true;
+    const HandleId id = c.handle();
     runHook(c, &Component::onWake, "wake");
+    // A second copy of a singleton may destroy itself at once while waking.
+    if (!Tracked::resolve(id)) return;
   }
   if (c.enabled_ && !c.notifiedEnabled_ && !c.destroyed_ && c.object().activeInHierarchy()) {
     c.notifiedEnabled_ = true;

@@ -143,3 +143,47 @@ TEST_F(Lifecycle, AThrowingHookIsLoggedAndTheFrameGoesOn) {
 
 }  // namespace
 }  // namespace wb::test
+
+namespace wb::test {
+namespace {
+
+// The pattern of a sound or ad manager that survives scene changes: the first copy keeps
+// itself, a later copy destroys itself at once inside its own wake.
+class Singleton : public Component {
+  WB_TYPE(Singleton, Component)
+ public:
+  static inline Ref<Singleton> instance;
+  int begun = 0;
+
+ protected:
+  void onWake() override {
+    if (instance && instance.get() != this) {
+      world().destroyNow(object());
+      return;
+    }
+    instance = Ref<Singleton>(this);
+    world().makePersistent(object());
+  }
+  void onBegin() override { ++begun; }
+};
+
+TEST_F(Lifecycle, ASecondCopyOfAPersistentSingletonDestroysItselfAtOnce) {
+  Singleton::instance.reset();
+  SceneObject& first = world().create("Sound");
+  first.add<Singleton>();
+  SceneObject& second = world().create("Sound");
+  Ref<SceneObject> secondRef(second);
+  Recorder& r = addRecorder(second, "later");  // added first, so it wakes before the singleton
+  (void)r;
+  take();
+  second.add<Singleton>();
+  EXPECT_FALSE(secondRef);
+  EXPECT_EQ(take(), (Journal{"later:disable", "later:destroy"}));
+  frames(1);
+  EXPECT_EQ(Singleton::instance->begun, 1);
+  world().clearScene();
+  EXPECT_TRUE(Singleton::instance);
+}
+
+}  // namespace
+}  // namespace wb::test
