@@ -146,18 +146,23 @@ Component* SceneObject::add(const TypeInfo& type) {
 void SceneObject::remove(Component& component) { world_->destroyComponent(component); }
 
 void SceneObject::broadcast(std::string_view operation, const Value& arg) {
-  bool anyone = false;
-  // Index loop: an operation may add components to this object.
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i].get();
+  // Receivers are collected as handles first: an operation may add components, or destroy
+  // this very object at once.
+  std::vector<std::pair<HandleId, const OperationInfo*>> receivers;
+  for (const auto& c : components_) {
     if (c->destroyed_) continue;
-    const OperationInfo* op = c->type().operation(operation);
-    if (!op) continue;
-    anyone = true;
-    std::string why;
-    if (!invokeOperation(*c, *op, arg, nullptr, &why)) log::once(name_ + ": " + why);
+    if (const OperationInfo* op = c->type().operation(operation)) receivers.emplace_back(c->handle(), op);
   }
-  if (!anyone) log::once("no component of " + name_ + " has an operation " + std::string(operation));
+  if (receivers.empty()) {
+    log::once("no component of " + name_ + " has an operation " + std::string(operation));
+    return;
+  }
+  for (const auto& [id, op] : receivers) {
+    auto* c = static_cast<Component*>(Tracked::resolve(id));
+    if (!c || c->destroyed_) continue;
+    std::string why;
+    if (!invokeOperation(*c, *op, arg, nullptr, &why)) log::once(c->object().name() + ": " + why);
+  }
 }
 
 void SceneObject::visitDepthFirst(bool includeInactive,

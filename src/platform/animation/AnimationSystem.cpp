@@ -1,0 +1,20 @@
+// Advancing the animators once a frame. Handles, not pointers, carry the list through the step,
+// because an event handler may destroy any animator, its own included.
+#include "animation/AnimationSystem.h"
+
+#include "animation/Animator.h"
+
+namespace wb {
+
+void AnimationSystem::advance() {
+  const double dt = engine_.clock().deltaTime();
+  batch_.clear();
+  for (Animator* a : engine_.world().findAll<Animator>()) batch_.emplace_back(a);
+  for (const Ref<Animator>& ref : batch_) {
+    Animator* a = ref.get();
+    if (!a || !a->isActiveAndEnabled()) continue;
+    a->advance(dt);
+  }
+}
+
+}  // namespace wb
