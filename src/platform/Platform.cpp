@@ -3,11 +3,19 @@
 
 #include <filesystem>
 
+#include "animation/AnimationSetup.h"
+#include "audio/AudioSetup.h"
+#include "character/CharacterSetup.h"
 #include "content/SceneFile.h"
 #include "core/Engine.h"
 #include "core/Log.h"
+#include "input/InputSetup.h"
+#include "navigation/NavigationSetup.h"
+#include "physics/PhysicsSetup.h"
 #include "prefs/PreferenceStore.h"
 #include "scenes/SceneDirector.h"
+#include "services/ServicesSetup.h"
+#include "ui/UiSetup.h"
 
 namespace wb {
 
@@ -16,6 +24,14 @@ void registerPlatformTypes() {
   if (done) return;
   done = true;
   registerContentKinds();
+  registerInputTypes();
+  registerPhysicsTypes();
+  registerNavigationTypes();
+  registerAnimationTypes();
+  registerAudioTypes();
+  registerUiTypes();
+  registerServicesTypes();
+  registerCharacterTypes();
 }
 
 void installPlatform(Engine& engine, const PlatformOptions& options) {
@@ -35,6 +51,15 @@ void installPlatform(Engine& engine, const PlatformOptions& options) {
   sceneOptions.levelSceneIndex = options.levelSceneIndex;
   sceneOptions.fixedLoadFrames = options.headless;
   engine.provide(std::make_unique<SceneDirector>(engine, sceneOptions));
+  // Frame modules, in the order their hooks must run within each step: animators advance
+  // before agents move (step 7).
+  installInput(engine, options);
+  installPhysics(engine);
+  installAnimation(engine);
+  installNavigation(engine);
+  installAudio(engine, options);
+  installUi(engine);
+  installServices(engine, options);
 }
 
 }  // namespace wb

@@ -20,6 +20,9 @@
 
 #include "core/Component.h"
 #include "core/Handle.h"
+// Fields of type Ref<SceneObject> need the class complete; SceneObject.h includes this file
+// at its end, so either order of inclusion works.
+#include "core/SceneObject.h"
 #include "core/TypeInfo.h"
 #include "core/Asset.h"
 #include "core/Value.h"

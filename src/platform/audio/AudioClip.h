@@ -1,0 +1,77 @@
+// The AudioClip asset: a sound's samples and length, loaded from a WAV file or synthesised
+// from a short description (tones and noises). Playing clips is AudioSource's.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Asset.h"
+#include "core/TypeInfo.h"
+
+namespace wb {
+
+class ContentErrors;
+
+enum class Waveform { Sine, Square, Triangle, Saw };
+const EnumTable& enumTable(Waveform);
+
+// A tone that may slide in pitch, with a short rise and fall so it starts and ends without a click.
+struct ToneSpec {
+  float frequency = 440.f;
+  float endFrequency = 0.f;  // 0: the same as `frequency`
+  float length = 0.3f;       // seconds
+  float volume = 0.5f;
+  float attack = 0.005f;     // seconds to full volume
+  float release = 0.05f;     // seconds of fade at the end
+  Waveform wave = Waveform::Sine;
+};
+
+// A burst of noise: hits, whooshes, drops. `smoothing` (0..1) takes the hiss out of it, the
+// seed makes it the same burst every time.
+struct NoiseSpec {
+  float length = 0.2f;
+  float volume = 0.5f;
+  float attack = 0.002f;
+  float release = 0.15f;
+  float smoothing = 0.f;
+  std::uint32_t seed = 1;
+};
+
+class AudioClip : public Asset {
+ public:
+  static constexpr const char* assetKind = "AudioClip";
+  static constexpr int sampleRate = 48000;
+
+  AudioClip() = default;
+  // Interleaved samples at sampleRate, one or two channels.
+  AudioClip(std::string name, std::vector<float> samples, int channels = 1);
+
+  // The configured name, else the last part of the asset id ("clips/punch" -> "punch"). The
+  // audio log and the console's `sounds` use it.
+  std::string name() const;
+  double length() const { return double(frames()) / sampleRate; }
+  int channels() const { return channels_; }
+  std::size_t frames() const { return samples_.size() / std::size_t(channels_); }
+  const std::vector<float>& samples() const { return samples_; }
+
+  static std::shared_ptr<AudioClip> tone(std::string name, const ToneSpec& spec);
+  static std::shared_ptr<AudioClip> noise(std::string name, const NoiseSpec& spec);
+  // A WAV file of any format SDL reads, converted to our rate; nullptr and the reason on failure.
+  static std::shared_ptr<AudioClip> fromWav(const std::string& path, std::string* error);
+
+  // {"kind": "AudioClip", "name": "punch", "tone": {"frequency": 440, "length": 0.3, ...},
+  //  "noise": {"length": 0.2, ...}, "file": "clips/punch.wav"}: a file, or a tone, a noise or
+  // both mixed. A relative file path is under the content folder.
+  static std::shared_ptr<AudioClip> parse(const nlohmann::json& doc, ContentErrors& errors);
+
+ private:
+  std::string name_;
+  std::vector<float> samples_;
+  int channels_ = 1;
+};
+
+}  // namespace wb

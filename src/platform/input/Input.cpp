@@ -1,0 +1,361 @@
+// The input service's poll: applying queued events in order, then deriving every key's and
+// named input's state and edges. The order within a poll is fixed, so a replay repeats it.
+#include "input/Input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "input/Keys.h"
+#include "ui/Pointer.h"
+
+namespace wb {
+namespace {
+
+struct State {
+  float value = 0.f;
+  bool down = false;
+  bool pressed = false;
+  bool released = false;
+};
+
+// The larger of two contributions in size: two sources pushing one input never add up past
+// what either gives alone, and a stick held left is not cancelled by a key left alone.
+// What an on-screen control drives: the control and the input's name.
+struct TouchKey {
+  HandleId control;
+  std::string name;
+  friend bool operator<(const TouchKey& a, const TouchKey& b) {
+    return std::tie(a.control.index, a.control.generation, a.name) <
+           std::tie(b.control.index, b.control.generation, b.name);
+  }
+};
+
+float merge(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
+
+bool isStick(std::string_view control) {
+  return control == "LeftX" || control == "LeftY" || control == "RightX" || control == "RightY";
+}
+
+}  // namespace
+
+struct Input::Impl {
+  BindingTable bindings = BindingTable::defaults();
+  PointerRouter router;
+  std::vector<InputEvent> queue;
+  std::vector<InputEvent> nextPoll;   // the second half of taps queued before the last poll
+  std::vector<InputEvent> afterNext;  // ... and of taps queued since
+  std::function<void(std::int64_t, const InputEvent&)> recorder;
+
+  // Keys, by index.
+  std::vector<bool> deviceKey = std::vector<bool>(std::size_t(keys::count()), false);
+  std::vector<bool> latchedKey = std::vector<bool>(std::size_t(keys::count()), false);  // went down this poll
+  std::vector<bool> scriptKey = std::vector<bool>(std::size_t(keys::count()), false);
+  std::vector<bool> scriptKeyOnce = std::vector<bool>(std::size_t(keys::count()), false);
+  std::vector<State> keyState = std::vector<State>(std::size_t(keys::count()));
+  bool mouse0ToGame = false;  // the left button's press did not land on the UI
+
+  // Devices and scripts feeding named inputs directly.
+  std::map<std::string, float, std::less<>> pad;
+  std::map<std::string, float, std::less<>> padPeak;  // largest value seen this poll
+  std::map<TouchKey, float> touch;
+  std::map<std::string, float, std::less<>> touchMotion;
+  std::map<std::string, float, std::less<>> scriptHold;
+  std::set<std::string, std::less<>> scriptOnce;
+
+  glm::vec2 mouse{0.f};
+  glm::vec2 mouseDelta{0.f};
+  float wheel = 0.f;
+
+  std::map<std::string, State, std::less<>> named;
+
+  const State* namedState(std::string_view name) const {
+    auto it = named.find(name);
+    return it == named.end() ? nullptr : &it->second;
+  }
+  const State* keyStateOf(std::string_view name) const {
+    auto i = keys::find(name);
+    return i ? &keyState[std::size_t(*i)] : nullptr;
+  }
+  bool keyDown(int i) const {
+    const auto k = std::size_t(i);
+    return deviceKey[k] || latchedKey[k] || scriptKey[k] || scriptKeyOnce[k];
+  }
+  float padValue(std::string_view control) const {
+    auto it = pad.find(control);
+    float v = it == pad.end() ? 0.f : it->second;
+    if (auto p = padPeak.find(control); p != padPeak.end()) v = merge(v, p->second);
+    return v;
+  }
+
+  void setKey(std::string_view name, bool down) {
+    auto i = keys::find(name);
+    if (!i) return;
+    deviceKey[std::size_t(*i)] = down;
+    if (down) latchedKey[std::size_t(*i)] = true;
+  }
+
+  void apply(const InputEvent& e, float deadZone) {
+    switch (e.kind) {
+      case InputEvent::Kind::Key: setKey(e.name, e.value != 0.f); break;
+      case InputEvent::Kind::MouseMotion:
+        mouse = e.position;
+        mouseDelta += e.delta;
+        router.move(0, e.position);
+        break;
+      case InputEvent::Kind::MouseWheel: wheel += e.value; break;
+      case InputEvent::Kind::Gamepad: {
+        float v = std::clamp(e.value, -1.f, 1.f);
+        if (isStick(e.name)) {
+          const float size = std::abs(v);
+          v = size < deadZone ? 0.f : std::copysign((size - deadZone) / (1.f - deadZone), v);
+        }
+        pad[e.name] = v;
+        padPeak[e.name] = merge(padPeak[e.name], v);
+        break;
+      }
+      case InputEvent::Kind::PointerDown:
+        if (e.pointer == 0) mouse = e.position;
+        if (!router.down(e.pointer, e.position) && e.pointer == 0) {
+          mouse0ToGame = true;
+          setKey("Mouse0", true);
+        }
+        break;
+      case InputEvent::Kind::PointerMove:
+        if (e.pointer == 0) mouse = e.position;
+        router.move(e.pointer, e.position);
+        break;
+      case InputEvent::Kind::PointerUp:
+        router.up(e.pointer, e.position);
+        if (e.pointer == 0 && mouse0ToGame) {
+          mouse0ToGame = false;
+          setKey("Mouse0", false);
+        }
+        break;
+      case InputEvent::Kind::Hold:
+        if (auto i = keys::find(e.name)) scriptKey[std::size_t(*i)] = e.value != 0.f;
+        else if (e.value == 0.f) scriptHold.erase(e.name);
+        else scriptHold[e.name] = e.value;
+        break;
+      case InputEvent::Kind::Press:
+        if (auto i = keys::find(e.name)) scriptKeyOnce[std::size_t(*i)] = true;
+        else scriptOnce.insert(e.name);
+        break;
+      case InputEvent::Kind::ReleaseAll:
+        std::fill(scriptKey.begin(), scriptKey.end(), false);
+        scriptHold.clear();
+        break;
+    }
+  }
+
+  static void update(State& s, float value, float pressPoint) {
+    const bool down = std::abs(value) >= pressPoint;
+    s.pressed = down && !s.down;
+    s.released = !down && s.down;
+    s.down = down;
+    s.value = value;
+  }
+
+  void derive(float pressPoint) {
+    for (int i = 0; i < keys::count(); ++i) {
+      State& s = keyState[std::size_t(i)];
+      update(s, keyDown(i) ? 1.f : 0.f, 0.5f);
+    }
+
+    std::map<std::string, float, std::less<>> values;
+    auto add = [&](std::string_view name, float v) {
+      auto it = values.find(name);
+      if (it == values.end()) values.emplace(std::string(name), v);
+      else it->second = merge(it->second, v);
+    };
+    for (const InputRule& rule : bindings.rules()) {
+      float keysAndPad = 0.f, motion = 0.f;
+      for (const InputSource& s : rule.sources) {
+        switch (s.kind) {
+          case InputSource::Kind::Key:
+            if (auto i = keys::find(s.control); i && keyDown(*i)) keysAndPad += s.scale;
+            break;
+          case InputSource::Kind::Gamepad: keysAndPad += padValue(s.control) * s.scale; break;
+          case InputSource::Kind::MouseX: motion += mouseDelta.x * s.scale; break;
+          case InputSource::Kind::MouseY: motion += mouseDelta.y * s.scale; break;
+          case InputSource::Kind::MouseWheel: motion += wheel * s.scale; break;
+        }
+      }
+      add(rule.name, std::clamp(keysAndPad, -1.f, 1.f) + motion);
+    }
+    for (const auto& [control, v] : pad) add(control, padValue(control));
+    for (const auto& [control, v] : padPeak) add(control, padValue(control));
+    for (const auto& [key, v] : touch) add(key.name, v);
+    for (const auto& [name, v] : touchMotion) add(name, v);
+    for (const auto& [name, v] : scriptHold) add(name, v);
+    for (const auto& name : scriptOnce) add(name, 1.f);
+
+    for (auto& [name, s] : named) {
+      auto it = values.find(name);
+      update(s, it == values.end() ? 0.f : it->second, pressPoint);
+    }
+    for (const auto& [name, v] : values) {
+      if (!named.contains(name)) update(named[name], v, pressPoint);
+    }
+  }
+};
+
+Input* Input::current() { return Engine::exists() ? Engine::current().find<Input>() : nullptr; }
+
+Input::Input() : impl_(std::make_unique<Impl>()) {}
+Input::~Input() = default;
+
+bool Input::held(std::string_view name) const {
+  const State* s = impl_->namedState(name);
+  return s && s->down;
+}
+bool Input::pressed(std::string_view name) const {
+  const State* s = impl_->namedState(name);
+  return s && s->pressed;
+}
+bool Input::released(std::string_view name) const {
+  const State* s = impl_->namedState(name);
+  return s && s->released;
+}
+float Input::axis(std::string_view name) const {
+  const State* s = impl_->namedState(name);
+  return s ? s->value : 0.f;
+}
+
+bool Input::keyHeld(std::string_view key) const {
+  const State* s = impl_->keyStateOf(key);
+  return s && s->down;
+}
+bool Input::keyPressed(std::string_view key) const {
+  const State* s = impl_->keyStateOf(key);
+  return s && s->pressed;
+}
+bool Input::keyReleased(std::string_view key) const {
+  const State* s = impl_->keyStateOf(key);
+  return s && s->released;
+}
+
+bool Input::held(const InputBinding& b) const {
+  return keyHeld(b.keyboard) || held(b.gamepad) || held(b.touch);
+}
+bool Input::pressed(const InputBinding& b) const {
+  return keyPressed(b.keyboard) || pressed(b.gamepad) || pressed(b.touch);
+}
+bool Input::released(const InputBinding& b) const {
+  return keyReleased(b.keyboard) || released(b.gamepad) || released(b.touch);
+}
+float Input::axis(const InputBinding& b) const {
+  return merge(merge(keyHeld(b.keyboard) ? 1.f : 0.f, axis(b.gamepad)), axis(b.touch));
+}
+
+glm::vec2 Input::mousePosition() const { return impl_->mouse; }
+
+void Input::feed(InputEvent event) { impl_->queue.push_back(std::move(event)); }
+
+void Input::hold(std::string_view name, float value) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Hold;
+  e.name = std::string(name);
+  e.value = value;
+  feed(std::move(e));
+}
+
+void Input::pressOnce(std::string_view name) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Press;
+  e.name = std::string(name);
+  feed(std::move(e));
+}
+
+void Input::tap(glm::vec2 position, int pointer) {
+  InputEvent down;
+  down.kind = InputEvent::Kind::PointerDown;
+  down.pointer = pointer;
+  down.position = position;
+  feed(down);
+  InputEvent up = down;
+  up.kind = InputEvent::Kind::PointerUp;
+  impl_->afterNext.push_back(up);
+}
+
+void Input::setTouchValue(const Component& control, std::string_view name, float value) {
+  TouchKey key{control.handle(), std::string(name)};
+  if (value == 0.f) impl_->touch.erase(key);
+  else impl_->touch[key] = value;
+}
+
+void Input::addTouchMotion(std::string_view name, float amount) {
+  auto it = impl_->touchMotion.find(name);
+  if (it == impl_->touchMotion.end()) impl_->touchMotion.emplace(std::string(name), amount);
+  else it->second += amount;
+}
+
+void Input::clearTouch(const Component& control) {
+  std::erase_if(impl_->touch, [&](const auto& kv) { return kv.first.control == control.handle(); });
+}
+
+BindingTable& Input::bindings() { return impl_->bindings; }
+PointerRouter& Input::pointers() { return impl_->router; }
+
+void Input::setRecorder(std::function<void(std::int64_t, const InputEvent&)> recorder) {
+  impl_->recorder = std::move(recorder);
+}
+
+void Input::pollInput() {
+  Impl& m = *impl_;
+  // What lasted one poll ends now; what happens in this poll is gathered afresh.
+  std::fill(m.latchedKey.begin(), m.latchedKey.end(), false);
+  std::fill(m.scriptKeyOnce.begin(), m.scriptKeyOnce.end(), false);
+  m.scriptOnce.clear();
+  m.padPeak.clear();
+  m.touchMotion.clear();
+  m.mouseDelta = {0.f, 0.f};
+  m.wheel = 0.f;
+
+  std::vector<InputEvent> events;
+  events.swap(m.nextPoll);
+  events.insert(events.end(), std::make_move_iterator(m.queue.begin()), std::make_move_iterator(m.queue.end()));
+  m.queue.clear();
+  m.nextPoll.swap(m.afterNext);
+  m.afterNext.clear();
+  const std::int64_t frame = Engine::exists() ? Engine::current().clock().frameCount() : 0;
+  for (const InputEvent& e : events) {
+    if (m.recorder) m.recorder(frame, e);
+    m.apply(e, stickDeadZone);
+  }
+  // A control whose object went inactive lets go of its press and of what it drove.
+  m.router.dropStale();
+  std::erase_if(m.touch, [](const auto& kv) {
+    auto* c = dynamic_cast<Component*>(Tracked::resolve(kv.first.control));
+    return !c || !c->isActiveAndEnabled();
+  });
+  m.derive(pressPoint);
+}
+
+void Input::releaseDevices() {
+  Impl& m = *impl_;
+  std::fill(m.deviceKey.begin(), m.deviceKey.end(), false);
+  m.mouse0ToGame = false;
+  m.pad.clear();
+  m.router.cancelAll();
+  m.touch.clear();
+}
+
+namespace input {
+bool held(std::string_view name) { auto* i = Input::current(); return i && i->held(name); }
+bool pressed(std::string_view name) { auto* i = Input::current(); return i && i->pressed(name); }
+bool released(std::string_view name) { auto* i = Input::current(); return i && i->released(name); }
+float axis(std::string_view name) { auto* i = Input::current(); return i ? i->axis(name) : 0.f; }
+bool keyHeld(std::string_view key) { auto* i = Input::current(); return i && i->keyHeld(key); }
+bool keyPressed(std::string_view key) { auto* i = Input::current(); return i && i->keyPressed(key); }
+bool keyReleased(std::string_view key) { auto* i = Input::current(); return i && i->keyReleased(key); }
+bool held(const InputBinding& b) { auto* i = Input::current(); return i && i->held(b); }
+bool pressed(const InputBinding& b) { auto* i = Input::current(); return i && i->pressed(b); }
+bool released(const InputBinding& b) { auto* i = Input::current(); return i && i->released(b); }
+float axis(const InputBinding& b) { auto* i = Input::current(); return i ? i->axis(b) : 0.f; }
+}  // namespace input
+
+}  // namespace wb

@@ -1,0 +1,337 @@
+// Recast's voxel pipeline, one tile at a time, into a tiled Detour mesh; obstacles are carved
+// into a tile as unwalkable area before erosion, so agents keep their radius clear of them.
+#include "navigation/NavMesh.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace wb {
+namespace {
+
+// Frees Recast's intermediate products however a tile build ends.
+struct TileScratch {
+  rcHeightfield* solid = nullptr;
+  rcCompactHeightfield* compact = nullptr;
+  rcContourSet* contours = nullptr;
+  rcPolyMesh* polys = nullptr;
+  rcPolyMeshDetail* detail = nullptr;
+  ~TileScratch() {
+    rcFreeHeightField(solid);
+    rcFreeCompactHeightfield(compact);
+    rcFreeContourSet(contours);
+    rcFreePolyMesh(polys);
+    rcFreePolyMeshDetail(detail);
+  }
+};
+
+unsigned nextPow2(unsigned v) {
+  unsigned p = 1;
+  while (p < v) p <<= 1;
+  return p;
+}
+
+unsigned log2u(unsigned v) {
+  unsigned r = 0;
+  while (v >>= 1) ++r;
+  return r;
+}
+
+struct Footprint {
+  std::vector<float> hull;  // x, y, z per corner (y unused by Recast's test)
+  float minX, maxX, minZ, maxZ, minY, maxY;
+};
+
+// The box seen from above: the convex hull of its corners, and its height range.
+Footprint footprint(const NavObstacleBox& box) {
+  std::vector<glm::vec2> pts;
+  Footprint f{{}, 1e30f, -1e30f, 1e30f, -1e30f, 1e30f, -1e30f};
+  for (int i = 0; i < 8; ++i) {
+    glm::vec3 corner((i & 1) ? 1.f : -1.f, (i & 2) ? 1.f : -1.f, (i & 4) ? 1.f : -1.f);
+    glm::vec3 p = box.center + box.rotation * (corner * box.halfExtents);
+    pts.emplace_back(p.x, p.z);
+    f.minX = std::min(f.minX, p.x);
+    f.maxX = std::max(f.maxX, p.x);
+    f.minZ = std::min(f.minZ, p.z);
+    f.maxZ = std::max(f.maxZ, p.z);
+    f.minY = std::min(f.minY, p.y);
+    f.maxY = std::max(f.maxY, p.y);
+  }
+  std::sort(pts.begin(), pts.end(), [](glm::vec2 a, glm::vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto cross = [](glm::vec2 o, glm::vec2 a, glm::vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  std::vector<glm::vec2> hull(2 * pts.size());
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+    hull[k++] = pts[i];
+  }
+  for (std::size_t i = pts.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+    hull[k++] = pts[i];
+  }
+  hull.resize(k > 1 ? k - 1 : k);
+  for (glm::vec2 p : hull) f.hull.insert(f.hull.end(), {p.x, 0.f, p.y});
+  return f;
+}
+
+}  // namespace
+
+struct NavMesh::Impl {
+  NavGeometry geometry;
+  std::uint64_t fingerprint = 0;
+  glm::vec3 bmin{0.f}, bmax{0.f};
+  int tilesX = 0, tilesZ = 0;
+  float tileWorld = 1.f;
+  std::vector<glm::vec3> triMin, triMax;
+  dtNavMesh* nav = nullptr;
+  std::vector<std::vector<NavObstacleBox>> carved;  // per tile, the obstacles it was built with
+
+  ~Impl() { dtFreeNavMesh(nav); }
+
+  float borderWorld() const {
+    const NavBuildSettings& s = geometry.settings;
+    return float(int(std::ceil(s.agentRadius / s.cellSize)) + 3) * s.cellSize;
+  }
+
+  void tileRect(int tx, int tz, float& x0, float& z0, float& x1, float& z1, float grow) const {
+    x0 = bmin.x + float(tx) * tileWorld - grow;
+    z0 = bmin.z + float(tz) * tileWorld - grow;
+    x1 = bmin.x + float(tx + 1) * tileWorld + grow;
+    z1 = bmin.z + float(tz + 1) * tileWorld + grow;
+  }
+
+  void removeTile(int tx, int tz) {
+    if (dtTileRef ref = nav->getTileRefAt(tx, tz, 0)) nav->removeTile(ref, nullptr, nullptr);
+  }
+
+  // Builds one tile from scratch, with the obstacles that reach into it, and swaps it in.
+  void buildTile(int tx, int tz, const std::vector<NavObstacleBox>& obstacles) {
+    const NavBuildSettings& s = geometry.settings;
+    rcConfig cfg;
+    std::memset(&cfg, 0, sizeof cfg);
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.maxSlope;
+    cfg.walkableHeight = int(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = int(std::floor(s.maxClimb / cfg.ch));
+    cfg.walkableRadius = int(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = int(12.f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.tileSize = s.tileSize;
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.tileSize + cfg.borderSize * 2;
+    cfg.detailSampleDist = cfg.cs * 6.f;
+    cfg.detailSampleMaxError = cfg.ch;
+    float x0, z0, x1, z1;
+    tileRect(tx, tz, x0, z0, x1, z1, float(cfg.borderSize) * cfg.cs);
+    cfg.bmin[0] = x0;
+    // Recast rounds a surface up to the next voxel boundary. Authored heights are mostly round
+    // numbers, so starting the voxels just short of one puts them 0.1 voxel above, not 1.
+    cfg.bmin[1] = bmin.y - 0.9f * cfg.ch;
+    cfg.bmin[2] = z0;
+    cfg.bmax[0] = x1;
+    cfg.bmax[1] = bmax.y + cfg.ch;
+    cfg.bmax[2] = z1;
+
+    removeTile(tx, tz);
+    std::vector<int> tris;
+    for (std::size_t t = 0; t < triMin.size(); ++t) {
+      if (triMax[t].x < x0 || triMin[t].x > x1 || triMax[t].z < z0 || triMin[t].z > z1) continue;
+      for (int k = 0; k < 3; ++k) tris.push_back(int(geometry.triangles[t * 3 + std::size_t(k)]));
+    }
+    if (tris.empty()) return;
+    const int ntris = int(tris.size() / 3);
+    const auto* verts = reinterpret_cast<const float*>(geometry.vertices.data());
+    const int nverts = int(geometry.vertices.size());
+
+    rcContext ctx(false);
+    TileScratch w;
+    w.solid = rcAllocHeightfield();
+    if (!w.solid || !rcCreateHeightfield(&ctx, *w.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return;
+    std::vector<unsigned char> areas(std::size_t(ntris), RC_NULL_AREA);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, tris.data(), ntris, areas.data());
+    if (!rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), areas.data(), ntris, *w.solid, cfg.walkableClimb)) return;
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *w.solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *w.solid);
+    w.compact = rcAllocCompactHeightfield();
+    if (!w.compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid, *w.compact)) return;
+    rcFreeHeightField(w.solid);
+    w.solid = nullptr;
+    // Before erosion, so the agent radius is kept clear around obstacles as around walls. An
+    // obstacle blocks floor up to an agent's height below its bottom (the head would hit it).
+    for (const NavObstacleBox& box : obstacles) {
+      Footprint f = footprint(box);
+      rcMarkConvexPolyArea(&ctx, f.hull.data(), int(f.hull.size() / 3), f.minY - s.agentHeight, f.maxY,
+                           RC_NULL_AREA, *w.compact);
+    }
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *w.compact)) return;
+    if (!rcBuildDistanceField(&ctx, *w.compact)) return;
+    if (!rcBuildRegions(&ctx, *w.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return;
+    w.contours = rcAllocContourSet();
+    if (!w.contours || !rcBuildContours(&ctx, *w.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *w.contours)) return;
+    if (w.contours->nconts == 0) return;
+    w.polys = rcAllocPolyMesh();
+    if (!w.polys || !rcBuildPolyMesh(&ctx, *w.contours, cfg.maxVertsPerPoly, *w.polys)) return;
+    w.detail = rcAllocPolyMeshDetail();
+    if (!w.detail ||
+        !rcBuildPolyMeshDetail(&ctx, *w.polys, *w.compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *w.detail)) {
+      return;
+    }
+    if (w.polys->npolys == 0) return;
+    // Detour's default filter passes only polygons with some flag set.
+    for (int i = 0; i < w.polys->npolys; ++i) {
+      if (w.polys->areas[i] == RC_WALKABLE_AREA) w.polys->areas[i] = 0;
+      w.polys->flags[i] = 1;
+    }
+    dtNavMeshCreateParams params;
+    std::memset(&params, 0, sizeof params);
+    params.verts = w.polys->verts;
+    params.vertCount = w.polys->nverts;
+    params.polys = w.polys->polys;
+    params.polyAreas = w.polys->areas;
+    params.polyFlags = w.polys->flags;
+    params.polyCount = w.polys->npolys;
+    params.nvp = w.polys->nvp;
+    params.detailMeshes = w.detail->meshes;
+    params.detailVerts = w.detail->verts;
+    params.detailVertsCount = w.detail->nverts;
+    params.detailTris = w.detail->tris;
+    params.detailTriCount = w.detail->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.maxClimb;
+    params.tileX = tx;
+    params.tileY = tz;
+    params.tileLayer = 0;
+    rcVcopy(params.bmin, w.polys->bmin);
+    rcVcopy(params.bmax, w.polys->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size)) return;
+    if (dtStatusFailed(nav->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
+  }
+};
+
+NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
+NavMesh::~NavMesh() = default;
+
+std::shared_ptr<NavMesh> NavMesh::build(NavGeometry geometry) {
+  std::shared_ptr<NavMesh> mesh(new NavMesh());
+  Impl& m = *mesh->impl_;
+  NavBuildSettings& s = geometry.settings;
+  s.cellSize = std::max(s.cellSize, 0.01f);
+  s.cellHeight = std::max(s.cellHeight, 0.01f);
+  s.tileSize = std::clamp(s.tileSize, 8, 256);
+  m.fingerprint = geometry.fingerprint();
+  m.geometry = std::move(geometry);
+  m.tileWorld = float(m.geometry.settings.tileSize) * m.geometry.settings.cellSize;
+
+  const auto& v = m.geometry.vertices;
+  const auto& t = m.geometry.triangles;
+  if (!t.empty()) {
+    m.bmin = glm::vec3(1e30f);
+    m.bmax = glm::vec3(-1e30f);
+    for (glm::vec3 p : v) {
+      m.bmin = glm::min(m.bmin, p);
+      m.bmax = glm::max(m.bmax, p);
+    }
+    m.tilesX = int(std::ceil((m.bmax.x - m.bmin.x) / m.tileWorld)) + (m.bmax.x == m.bmin.x ? 1 : 0);
+    m.tilesZ = int(std::ceil((m.bmax.z - m.bmin.z) / m.tileWorld)) + (m.bmax.z == m.bmin.z ? 1 : 0);
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+      glm::vec3 a = v[t[i]], b = v[t[i + 1]], c = v[t[i + 2]];
+      m.triMin.push_back(glm::min(a, glm::min(b, c)));
+      m.triMax.push_back(glm::max(a, glm::max(b, c)));
+    }
+  }
+  // Polygon references hold the tile and polygon numbers in 22 bits (the rest is a salt).
+  const unsigned tiles = nextPow2(unsigned(std::max(1, m.tilesX * m.tilesZ)));
+  const unsigned tileBits = std::min(14u, log2u(tiles));
+  dtNavMeshParams params;
+  std::memset(&params, 0, sizeof params);
+  params.orig[0] = m.bmin.x;
+  params.orig[1] = m.bmin.y;
+  params.orig[2] = m.bmin.z;
+  params.tileWidth = m.tileWorld;
+  params.tileHeight = m.tileWorld;
+  params.maxTiles = int(1u << tileBits);
+  params.maxPolys = int(1u << (22 - tileBits));
+  m.nav = dtAllocNavMesh();
+  if (!m.nav || dtStatusFailed(m.nav->init(&params))) {
+    dtFreeNavMesh(m.nav);
+    m.nav = nullptr;
+    return mesh;
+  }
+  m.carved.assign(std::size_t(m.tilesX * m.tilesZ), {});
+  for (int z = 0; z < m.tilesZ; ++z) {
+    for (int x = 0; x < m.tilesX; ++x) m.buildTile(x, z, {});
+  }
+  return mesh;
+}
+
+const NavBuildSettings& NavMesh::settings() const { return impl_->geometry.settings; }
+std::uint64_t NavMesh::fingerprint() const { return impl_->fingerprint; }
+dtNavMesh* NavMesh::detour() const { return impl_->nav; }
+
+int NavMesh::tileCount() const {
+  if (!impl_->nav) return 0;
+  int n = 0;
+  const dtNavMesh& nav = *impl_->nav;
+  for (int i = 0; i < nav.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = nav.getTile(i);
+    if (tile && tile->header) ++n;
+  }
+  return n;
+}
+
+int NavMesh::polygonCount() const {
+  if (!impl_->nav) return 0;
+  int n = 0;
+  const dtNavMesh& nav = *impl_->nav;
+  for (int i = 0; i < nav.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = nav.getTile(i);
+    if (tile && tile->header) n += tile->header->polyCount;
+  }
+  return n;
+}
+
+int NavMesh::applyObstacles(const std::vector<NavObstacleBox>& obstacles) {
+  Impl& m = *impl_;
+  if (!m.nav) return 0;
+  std::vector<Footprint> prints;
+  prints.reserve(obstacles.size());
+  for (const NavObstacleBox& b : obstacles) prints.push_back(footprint(b));
+  const float grow = m.borderWorld();
+  int rebuilt = 0;
+  for (int z = 0; z < m.tilesZ; ++z) {
+    for (int x = 0; x < m.tilesX; ++x) {
+      float x0, z0, x1, z1;
+      m.tileRect(x, z, x0, z0, x1, z1, grow);
+      std::vector<NavObstacleBox> here;
+      for (std::size_t i = 0; i < obstacles.size(); ++i) {
+        const Footprint& f = prints[i];
+        if (f.maxX < x0 || f.minX > x1 || f.maxZ < z0 || f.minZ > z1) continue;
+        here.push_back(obstacles[i]);
+      }
+      auto& was = m.carved[std::size_t(z * m.tilesX + x)];
+      if (here == was) continue;
+      m.buildTile(x, z, here);
+      was = std::move(here);
+      ++rebuilt;
+    }
+  }
+  return rebuilt;
+}
+
+}  // namespace wb

@@ -1,0 +1,45 @@
+// A built nav mesh: tiles made by Recast from a NavGeometry, and the re-carving of tiles under
+// run-time obstacles. Recast and Detour stay in NavMesh.cpp; queries are NavigationService's.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "navigation/NavGeometry.h"
+#include "navigation/NavObstacle.h"
+
+class dtNavMesh;
+
+namespace wb {
+
+class NavMesh {
+ public:
+  // Builds every tile; safe on any thread (the geometry is the only input). Returns a mesh
+  // even for empty geometry: one without polygons, where nothing can walk.
+  static std::shared_ptr<NavMesh> build(NavGeometry geometry);
+  ~NavMesh();
+  NavMesh(const NavMesh&) = delete;
+  NavMesh& operator=(const NavMesh&) = delete;
+
+  const NavBuildSettings& settings() const;
+  std::uint64_t fingerprint() const;
+  int tileCount() const;
+  int polygonCount() const;
+
+  // Re-carves the tiles whose obstacles differ from the last call (main thread, between crowd
+  // updates). Returns how many tiles were rebuilt.
+  int applyObstacles(const std::vector<NavObstacleBox>& obstacles);
+
+  // For the navigation service's queries and crowd.
+  dtNavMesh* detour() const;
+
+ private:
+  NavMesh();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace wb

@@ -1,0 +1,672 @@
+// The Bullet side of physics: one Bullet collision object per body-less collider or trigger,
+// one Bullet rigid body (a compound of its object's solid colliders) per RigidBody, the step
+// order PhysicsWorld.h gives, trigger pairs read from Bullet's contact manifolds, and rays.
+#include "physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <tuple>
+
+#include "core/Log.h"
+#include "core/SceneObject.h"
+#include "physics/Collider.h"
+#include "physics/RigidBody.h"
+
+namespace wb {
+namespace {
+
+btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+glm::vec3 toGlm(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+btQuaternion toBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+glm::quat toGlm(const btQuaternion& q) { return {float(q.w()), float(q.x()), float(q.y()), float(q.z())}; }
+btTransform pose(glm::vec3 p, glm::quat r) { return btTransform(toBt(r), toBt(p)); }
+
+// Broadphase groups. Body-less colliders are level geometry: they never pair with each other,
+// so a trigger on a wall does not report the floor, and walls resting on the floor cost nothing.
+constexpr int kGroupBody = btBroadphaseProxy::DefaultFilter;
+constexpr int kGroupStatic = btBroadphaseProxy::StaticFilter;
+constexpr int kGroupMoving = btBroadphaseProxy::KinematicFilter;  // triggers that ride on a body
+constexpr int kMaskAll = btBroadphaseProxy::AllFilter;
+constexpr int kMaskStatic = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+
+constexpr float kMaxRay = 1e4f;
+
+bool samePose(glm::vec3 a, glm::quat ra, glm::vec3 b, glm::quat rb) {
+  return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(1e-6f))) &&
+         std::abs(glm::dot(ra, rb)) > 1.f - 1e-7f;
+}
+
+std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s) {
+  switch (s.kind) {
+    case ColliderShape::Kind::Box:
+      return std::make_unique<btBoxShape>(toBt(glm::max(s.halfExtents, glm::vec3(1e-3f))));
+    case ColliderShape::Kind::Sphere:
+      return std::make_unique<btSphereShape>(std::max(s.radius, 1e-3f));
+    case ColliderShape::Kind::Capsule: {
+      float r = std::max(s.radius, 1e-3f);
+      float straight = std::max(s.height - 2.f * r, 0.f);
+      if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, straight);
+      if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, straight);
+      return std::make_unique<btCapsuleShape>(r, straight);
+    }
+  }
+  return nullptr;
+}
+
+// Bullet's damping is the fraction of speed lost per second. A RigidBody's `damping` keeps
+// 1 / (1 + damping * step) of the speed each step instead: the same at small values, and a
+// large value stops the body rather than reversing it.
+btScalar bulletDamping(float damping) {
+  if (damping <= 0.f) return 0;
+  double keep = std::pow(1.0 / (1.0 + damping * Clock::physicsStep), 1.0 / Clock::physicsStep);
+  return btScalar(std::clamp(1.0 - keep, 0.0, 1.0));
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  struct ObjectRec;
+
+  // What one Bullet collision object stands for: its object's colliders in compound child order.
+  struct Part {
+    ObjectRec* owner = nullptr;
+    std::vector<HandleId> colliders;
+    HandleId colliderAt(int index) const {
+      if (colliders.empty()) return {};
+      if (index < 0 || std::size_t(index) >= colliders.size()) return colliders.front();
+      return colliders[std::size_t(index)];
+    }
+  };
+
+  // The collision objects made from one scene object's colliders and body.
+  struct ObjectRec {
+    HandleId object;
+    std::uint64_t serial = 0;
+    std::vector<HandleId> colliders;  // enabled, in the order they were enabled
+    HandleId body;                    // an enabled RigidBody, or null
+    bool dirty = true;
+
+    // Built from the above by build().
+    struct Built {
+      HandleId collider;
+      ColliderShape shape;
+      bool trigger = false;
+      btCollisionObject* piece = nullptr;  // own collision object, or null inside the body
+    };
+    std::vector<Built> built;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<btRigidBody> rigid;
+    std::vector<std::unique_ptr<btCollisionObject>> pieces;
+    std::vector<std::unique_ptr<Part>> parts;
+    bool kinematic = false;
+
+    // What was last pushed into or read out of Bullet, to see changes made by hand.
+    glm::vec3 syncedPos{0.f};
+    glm::quat syncedRot{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 writtenVelocity{0.f};
+    glm::vec3 writtenAngular{0.f};
+    float appliedMass = -1.f;
+    float appliedDamping = -1.f;
+    float appliedAngularDamping = -1.f;
+    int appliedGravity = -1;
+    int appliedFreeze = -1;
+  };
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  glm::vec3 gravity{0.f, -9.81f, 0.f};
+
+  std::map<std::uint64_t, std::unique_ptr<ObjectRec>> records;  // by object serial: creation order
+  bool anyDirty = false;
+  bool wakeAll = false;
+  std::int64_t syncedFrame = -1;
+  std::vector<std::pair<HandleId, HandleId>> overlaps;  // sorted; trigger pairs as of the last step
+
+  Impl() {
+    world.setGravity(toBt(gravity));
+    // Only moved objects get new bounds (see syncPoses); the rest stay where they were built.
+    world.setForceUpdateAllAabbs(false);
+  }
+
+  ~Impl() {
+    for (auto& [serial, rec] : records) teardown(*rec);
+  }
+
+  ObjectRec& recordFor(SceneObject& object) {
+    auto& slot = records[object.serial()];
+    if (!slot) {
+      slot = std::make_unique<ObjectRec>();
+      slot->object = object.handle();
+      slot->serial = object.serial();
+    }
+    return *slot;
+  }
+
+  void markDirty(ObjectRec& rec) {
+    rec.dirty = true;
+    anyDirty = true;
+  }
+
+  void teardown(ObjectRec& rec) {
+    bool removed = false;
+    if (rec.rigid) {
+      world.removeRigidBody(rec.rigid.get());
+      removed = true;
+    }
+    for (auto& piece : rec.pieces) {
+      world.removeCollisionObject(piece.get());
+      removed = true;
+    }
+    rec.pieces.clear();
+    rec.rigid.reset();
+    rec.motion.reset();
+    rec.compound.reset();
+    rec.shapes.clear();
+    rec.parts.clear();
+    rec.built.clear();
+    // Bullet does not wake bodies resting on something that vanishes; a body on a hidden
+    // fence must fall.
+    if (removed) wakeAll = true;
+  }
+
+  void flush() {
+    if (!anyDirty) return;
+    anyDirty = false;
+    for (auto it = records.begin(); it != records.end();) {
+      ObjectRec& rec = *it->second;
+      if (rec.dirty) {
+        rec.dirty = false;
+        teardown(rec);
+        if (!build(rec)) {
+          it = records.erase(it);
+          continue;
+        }
+      }
+      ++it;
+    }
+  }
+
+  Part& newPart(ObjectRec& rec) {
+    rec.parts.push_back(std::make_unique<Part>());
+    rec.parts.back()->owner = &rec;
+    return *rec.parts.back();
+  }
+
+  // Makes the Bullet objects of a record; false when nothing is left to make.
+  bool build(ObjectRec& rec) {
+    auto* object = static_cast<SceneObject*>(Tracked::resolve(rec.object));
+    if (!object) return false;
+    std::vector<Collider*> colliders;
+    for (HandleId id : rec.colliders) {
+      if (auto* c = static_cast<Collider*>(Tracked::resolve(id))) colliders.push_back(c);
+    }
+    auto* body = static_cast<RigidBody*>(Tracked::resolve(rec.body));
+    if (colliders.empty() && !body) return false;
+
+    const glm::vec3 p = object->position();
+    const glm::quat r = object->rotation();
+    rec.syncedPos = p;
+    rec.syncedRot = r;
+
+    auto addPiece = [&](Collider& c, const ColliderShape& s, bool onBody) {
+      auto shape = makeShape(s);
+      auto piece = std::make_unique<btCollisionObject>();
+      piece->setCollisionShape(shape.get());
+      piece->setWorldTransform(pose(p, r) * btTransform(btQuaternion::getIdentity(), toBt(s.offset)));
+      int flags = piece->getCollisionFlags() | (onBody ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                                       : btCollisionObject::CF_STATIC_OBJECT);
+      if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      piece->setCollisionFlags(flags);
+      piece->setActivationState(DISABLE_DEACTIVATION);
+      Part& part = newPart(rec);
+      part.colliders = {c.handle()};
+      piece->setUserPointer(&part);
+      world.addCollisionObject(piece.get(), onBody ? kGroupMoving : kGroupStatic,
+                               onBody ? kMaskAll : kMaskStatic);
+      rec.built.push_back({c.handle(), s, c.trigger, piece.get()});
+      rec.shapes.push_back(std::move(shape));
+      rec.pieces.push_back(std::move(piece));
+    };
+
+    if (!body) {
+      for (Collider* c : colliders) addPiece(*c, c->shape(), false);
+      return true;
+    }
+
+    // The body: a compound of the solid colliders, or, when it has none, a point that touches
+    // nothing (it still falls and carries its triggers).
+    rec.compound = std::make_unique<btCompoundShape>();
+    Part& bodyPart = newPart(rec);
+    for (Collider* c : colliders) {
+      if (c->trigger) continue;
+      ColliderShape s = c->shape();
+      auto shape = makeShape(s);
+      rec.compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(s.offset)), shape.get());
+      rec.shapes.push_back(std::move(shape));
+      bodyPart.colliders.push_back(c->handle());
+      rec.built.push_back({c->handle(), s, false, nullptr});
+    }
+    const bool solid = !bodyPart.colliders.empty();
+    if (!solid) {
+      rec.shapes.push_back(std::make_unique<btSphereShape>(0.05f));
+      rec.compound->addChildShape(btTransform::getIdentity(), rec.shapes.back().get());
+    }
+    rec.kinematic = body->kinematic;
+    const btScalar mass = rec.kinematic ? 0 : std::max(body->mass, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    if (!rec.kinematic) rec.compound->calculateLocalInertia(mass, inertia);
+    if (rec.kinematic) rec.motion = std::make_unique<btDefaultMotionState>(pose(p, r));
+    btRigidBody::btRigidBodyConstructionInfo info(mass, rec.motion.get(), rec.compound.get(), inertia);
+    info.m_friction = 0.6f;
+    info.m_restitution = 0.f;
+    rec.rigid = std::make_unique<btRigidBody>(info);
+    rec.rigid->setWorldTransform(pose(p, r));
+    rec.rigid->setInterpolationWorldTransform(pose(p, r));
+    rec.rigid->setUserPointer(&bodyPart);
+    rec.rigid->setFlags(rec.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (rec.kinematic) {
+      rec.rigid->setCollisionFlags(rec.rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      rec.rigid->setActivationState(DISABLE_DEACTIVATION);
+    }
+    if (!solid) rec.rigid->setCollisionFlags(rec.rigid->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    world.addRigidBody(rec.rigid.get(), solid ? (rec.kinematic ? kGroupMoving : kGroupBody) : 0,
+                       solid ? kMaskAll : 0);
+    if (!rec.kinematic && solid) {
+      // Fast small bodies (thrown stars) would pass through thin walls between two steps.
+      btVector3 centre;
+      btScalar radius;
+      rec.compound->getBoundingSphere(centre, radius);
+      rec.rigid->setCcdMotionThreshold(radius * 0.5f);
+      rec.rigid->setCcdSweptSphereRadius(radius * 0.4f);
+    }
+    rec.appliedMass = rec.appliedDamping = rec.appliedAngularDamping = -1.f;
+    rec.appliedGravity = rec.appliedFreeze = -1;
+    if (!rec.kinematic) {
+      rec.rigid->setLinearVelocity(toBt(body->velocity));
+      rec.rigid->setAngularVelocity(toBt(body->lockRotation ? glm::vec3(0.f) : body->angularVelocity));
+    }
+    rec.writtenVelocity = body->velocity;
+    rec.writtenAngular = body->angularVelocity;
+    applyBody(rec, *body);
+
+    for (Collider* c : colliders) {
+      if (!c->trigger) continue;
+      addPiece(*c, c->shape(), true);
+      rec.pieces.back()->setIgnoreCollisionCheck(rec.rigid.get(), true);
+      rec.rigid->setIgnoreCollisionCheck(rec.pieces.back().get(), true);
+    }
+    return true;
+  }
+
+  // Pushes the body's fields into Bullet where they changed since the last push.
+  void applyBody(ObjectRec& rec, RigidBody& body) {
+    btRigidBody& rb = *rec.rigid;
+    if (rec.kinematic) return;
+    bool wake = false;
+    if (body.mass != rec.appliedMass) {
+      btScalar mass = std::max(body.mass, 1e-4f);
+      btVector3 inertia(0, 0, 0);
+      rec.compound->calculateLocalInertia(mass, inertia);
+      rb.setMassProps(mass, inertia);
+      rb.updateInertiaTensor();
+      rec.appliedMass = body.mass;
+      wake = true;
+    }
+    if (body.damping != rec.appliedDamping || body.angularDamping != rec.appliedAngularDamping) {
+      rb.setDamping(bulletDamping(body.damping), bulletDamping(body.angularDamping));
+      rec.appliedDamping = body.damping;
+      rec.appliedAngularDamping = body.angularDamping;
+    }
+    if (int g = body.useGravity ? 1 : 0; g != rec.appliedGravity) {
+      rb.setGravity(g ? toBt(gravity) : btVector3(0, 0, 0));
+      rec.appliedGravity = g;
+      wake = true;
+    }
+    if (int f = body.lockRotation ? 1 : 0; f != rec.appliedFreeze) {
+      rb.setAngularFactor(f ? 0.f : 1.f);
+      if (f) body.angularVelocity = glm::vec3(0.f);
+      rec.appliedFreeze = f;
+    }
+    if (body.velocity != rec.writtenVelocity) {
+      rb.setLinearVelocity(toBt(body.velocity));
+      rec.writtenVelocity = body.velocity;
+      wake = wake || body.velocity != glm::vec3(0.f);
+    }
+    if (body.angularVelocity != rec.writtenAngular) {
+      rb.setAngularVelocity(toBt(body.lockRotation ? glm::vec3(0.f) : body.angularVelocity));
+      rec.writtenAngular = body.angularVelocity;
+      wake = wake || body.angularVelocity != glm::vec3(0.f);
+    }
+    if (wake) rb.activate(true);
+  }
+
+  // Moves Bullet's objects to where their scene objects are, and notices changed shapes.
+  void syncPoses() {
+    flush();
+    for (auto& [serial, recPtr] : records) {
+      ObjectRec& rec = *recPtr;
+      auto* object = static_cast<SceneObject*>(Tracked::resolve(rec.object));
+      if (!object) {
+        markDirty(rec);
+        continue;
+      }
+      auto* body = static_cast<RigidBody*>(Tracked::resolve(rec.body));
+      bool reshaped = body && rec.rigid && body->kinematic != rec.kinematic;
+      for (const ObjectRec::Built& b : rec.built) {
+        auto* c = static_cast<Collider*>(Tracked::resolve(b.collider));
+        if (!c || c->trigger != b.trigger || c->shape() != b.shape) reshaped = true;
+      }
+      if (reshaped) {
+        markDirty(rec);
+        continue;
+      }
+      const glm::vec3 p = object->position();
+      const glm::quat r = object->rotation();
+      const bool moved = !samePose(p, r, rec.syncedPos, rec.syncedRot);
+      if (rec.rigid && body) {
+        if (rec.kinematic) {
+          rec.motion->setWorldTransform(pose(p, r));
+          if (moved) {
+            rec.rigid->setWorldTransform(pose(p, r));
+            world.updateSingleAabb(rec.rigid.get());
+          }
+        } else {
+          if (moved) {  // moved by hand: the body is put there, keeping its velocity
+            rec.rigid->setWorldTransform(pose(p, r));
+            rec.rigid->setInterpolationWorldTransform(pose(p, r));
+            rec.rigid->activate(true);
+          }
+          applyBody(rec, *body);
+          if (wakeAll) rec.rigid->activate(true);
+        }
+      }
+      if (moved) {
+        for (const ObjectRec::Built& b : rec.built) {
+          if (!b.piece) continue;
+          b.piece->setWorldTransform(pose(p, r) * btTransform(btQuaternion::getIdentity(), toBt(b.shape.offset)));
+          world.updateSingleAabb(b.piece);
+        }
+        rec.syncedPos = p;
+        rec.syncedRot = r;
+      }
+    }
+    wakeAll = false;
+    if (anyDirty) {  // shapes changed: rebuilt at their new size and place
+      flush();
+    }
+    if (Engine::exists()) syncedFrame = Engine::current().clock().frameCount();
+  }
+
+  void applyForces() {
+    for (auto& [serial, rec] : records) {
+      if (!rec->rigid || rec->kinematic) continue;
+      auto* body = static_cast<RigidBody*>(Tracked::resolve(rec->body));
+      if (!body) continue;
+      glm::vec3 f = body->pendingForce();
+      body->clearPendingForce();
+      if (f == glm::vec3(0.f)) continue;
+      rec->rigid->applyCentralForce(toBt(f));
+      rec->rigid->activate(true);
+    }
+  }
+
+  void writeBack() {
+    for (auto& [serial, recPtr] : records) {
+      ObjectRec& rec = *recPtr;
+      if (!rec.rigid || rec.kinematic) continue;
+      auto* object = static_cast<SceneObject*>(Tracked::resolve(rec.object));
+      auto* body = static_cast<RigidBody*>(Tracked::resolve(rec.body));
+      if (!object || !body) continue;
+      const btTransform& t = rec.rigid->getWorldTransform();
+      object->setPosition(toGlm(t.getOrigin()));
+      // A frozen body never turns, so whoever turns the object (a motor) keeps the last word.
+      if (!body->lockRotation) object->setRotation(toGlm(t.getRotation()));
+      rec.syncedPos = object->position();
+      rec.syncedRot = object->rotation();
+      body->velocity = rec.writtenVelocity = toGlm(rec.rigid->getLinearVelocity());
+      body->angularVelocity = rec.writtenAngular = toGlm(rec.rigid->getAngularVelocity());
+      for (const ObjectRec::Built& b : rec.built) {
+        if (!b.piece) continue;
+        b.piece->setWorldTransform(t * btTransform(btQuaternion::getIdentity(), toBt(b.shape.offset)));
+        world.updateSingleAabb(b.piece);
+      }
+    }
+  }
+
+  // Trigger pairs, from the contact manifolds Bullet's step left behind.
+  std::vector<std::pair<HandleId, HandleId>> currentOverlaps() {
+    std::vector<std::pair<HandleId, HandleId>> now;
+    const int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      const btCollisionObject* a = m->getBody0();
+      const btCollisionObject* b = m->getBody1();
+      auto* pa = static_cast<const Part*>(a->getUserPointer());
+      auto* pb = static_cast<const Part*>(b->getUserPointer());
+      if (!pa || !pb || pa->owner == pb->owner) continue;
+      const bool trigger = ((a->getCollisionFlags() | b->getCollisionFlags()) &
+                            btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+      if (!trigger) continue;
+      for (int j = 0; j < m->getNumContacts(); ++j) {
+        const btManifoldPoint& pt = m->getContactPoint(j);
+        if (pt.getDistance() > 0) continue;
+        HandleId ca = pa->colliderAt(pt.m_index0);
+        HandleId cb = pb->colliderAt(pt.m_index1);
+        if (!ca || !cb) continue;
+        if (std::tie(cb.index, cb.generation) < std::tie(ca.index, ca.generation)) std::swap(ca, cb);
+        now.emplace_back(ca, cb);
+      }
+    }
+    auto less = [](const std::pair<HandleId, HandleId>& x, const std::pair<HandleId, HandleId>& y) {
+      return std::tie(x.first.index, x.first.generation, x.second.index, x.second.generation) <
+             std::tie(y.first.index, y.first.generation, y.second.index, y.second.generation);
+    };
+    std::sort(now.begin(), now.end(), less);
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    return now;
+  }
+
+  // Hands one side of a pair to every component of `self`'s object. Each call may destroy or
+  // deactivate anything, so everything is looked up again by handle before each call.
+  static void deliver(HandleId self, HandleId other, bool enter) {
+    auto* me = static_cast<Collider*>(Tracked::resolve(self));
+    if (!me || !Tracked::resolve(other)) return;
+    if (!me->object().activeInHierarchy()) return;
+    std::vector<HandleId> receivers;
+    for (const auto& c : me->object().components()) receivers.push_back(c->handle());
+    for (HandleId id : receivers) {
+      auto* them = static_cast<Collider*>(Tracked::resolve(other));
+      auto* c = static_cast<Component*>(Tracked::resolve(id));
+      if (!them) return;
+      if (!c || !c->object().activeInHierarchy()) continue;
+      try {
+        if (enter) c->onTriggerEnter(*them);
+        else c->onTriggerExit(*them);
+      } catch (const std::exception& e) {
+        log::line(c->object().name() + "/" + c->type().name + (enter ? " trigger entry" : " trigger exit") +
+                  " failed: " + e.what());
+      } catch (...) {
+        log::line(c->object().name() + "/" + c->type().name + " trigger handler failed");
+      }
+    }
+  }
+
+  void triggers() {
+    auto now = currentOverlaps();
+    auto less = [](const std::pair<HandleId, HandleId>& x, const std::pair<HandleId, HandleId>& y) {
+      return std::tie(x.first.index, x.first.generation, x.second.index, x.second.generation) <
+             std::tie(y.first.index, y.first.generation, y.second.index, y.second.generation);
+    };
+    std::vector<std::pair<HandleId, HandleId>> exits, enters;
+    std::set_difference(overlaps.begin(), overlaps.end(), now.begin(), now.end(), std::back_inserter(exits), less);
+    std::set_difference(now.begin(), now.end(), overlaps.begin(), overlaps.end(), std::back_inserter(enters), less);
+    overlaps = std::move(now);
+    for (auto& [a, b] : exits) {
+      deliver(a, b, false);
+      deliver(b, a, false);
+    }
+    for (auto& [a, b] : enters) {
+      deliver(a, b, true);
+      deliver(b, a, true);
+    }
+  }
+
+  // Rays ---------------------------------------------------------------------------------
+
+  struct RayCollector : btCollisionWorld::RayResultCallback {
+    bool all = false;
+    bool includeTriggers = false;
+    glm::vec3 origin{0.f};
+    glm::vec3 from{0.f}, to{0.f};
+    std::vector<RayHit> hits;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      if (!RayResultCallback::needsCollision(proxy)) return false;
+      auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (!includeTriggers && (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+      return object->getUserPointer() != nullptr;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+      auto* part = static_cast<const Part*>(r.m_collisionObject->getUserPointer());
+      int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      auto* collider = part ? static_cast<Collider*>(Tracked::resolve(part->colliderAt(child))) : nullptr;
+      // A ray from inside a collider does not hit it (a fighter's own capsule, say).
+      if (!collider || collider->containsPoint(origin)) return m_closestHitFraction;
+      btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                            : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      RayHit hit;
+      hit.point = glm::mix(from, to, float(r.m_hitFraction));
+      hit.normal = glm::normalize(toGlm(normal));
+      hit.distance = float(r.m_hitFraction) * glm::length(to - from);
+      hit.collider = collider;
+      if (all) {
+        hits.push_back(hit);
+        return m_closestHitFraction;
+      }
+      m_closestHitFraction = r.m_hitFraction;
+      m_collisionObject = r.m_collisionObject;
+      hits.assign(1, hit);
+      return r.m_hitFraction;
+    }
+  };
+
+  std::vector<RayHit> cast(glm::vec3 origin, glm::vec3 direction, float maxDistance, TriggerHits triggers, bool all) {
+    if (!Engine::exists() || Engine::current().clock().frameCount() != syncedFrame || anyDirty) syncPoses();
+    float length = glm::length(direction);
+    if (!(length > 1e-9f) || !(maxDistance > 0.f)) return {};
+    glm::vec3 dir = direction / length;
+    float reach = std::min(maxDistance, kMaxRay);
+    RayCollector ray;
+    ray.all = all;
+    ray.includeTriggers = triggers == TriggerHits::Include;
+    ray.origin = ray.from = origin;
+    ray.to = origin + dir * reach;
+    ray.m_collisionFilterGroup = kMaskAll;
+    ray.m_collisionFilterMask = kMaskAll;
+    world.rayTest(toBt(ray.from), toBt(ray.to), ray);
+    std::stable_sort(ray.hits.begin(), ray.hits.end(),
+                     [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+    return std::move(ray.hits);
+  }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld* PhysicsWorld::current() {
+  return Engine::exists() ? Engine::current().find<PhysicsWorld>() : nullptr;
+}
+
+void PhysicsWorld::physicsStep() {
+  impl_->syncPoses();
+  impl_->applyForces();
+  impl_->world.stepSimulation(btScalar(Clock::physicsStep), 0);
+  impl_->writeBack();
+  impl_->triggers();
+}
+
+glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::setGravity(glm::vec3 g) {
+  impl_->gravity = g;
+  impl_->world.setGravity(toBt(g));
+  for (auto& [serial, rec] : impl_->records) rec->appliedGravity = -1;
+  impl_->wakeAll = true;
+}
+
+bool PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, RayHit* hit,
+                           TriggerHits triggers) {
+  auto hits = impl_->cast(origin, direction, maxDistance, triggers, false);
+  if (hits.empty()) return false;
+  if (hit) *hit = hits.front();
+  return true;
+}
+
+std::vector<RayHit> PhysicsWorld::castRayAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                             TriggerHits triggers) {
+  return impl_->cast(origin, direction, maxDistance, triggers, true);
+}
+
+void PhysicsWorld::syncTransforms() { impl_->syncPoses(); }
+
+bool PhysicsWorld::drivenByBody(const SceneObject& object) const {
+  auto* body = object.get<RigidBody>();
+  return body && body->isActiveAndEnabled() && !body->kinematic;
+}
+
+void PhysicsWorld::colliderChanged(Collider& collider, bool enabled) {
+  Impl::ObjectRec& rec = impl_->recordFor(collider.object());
+  std::erase(rec.colliders, collider.handle());
+  if (enabled) rec.colliders.push_back(collider.handle());
+  impl_->markDirty(rec);
+}
+
+void PhysicsWorld::bodyChanged(RigidBody& body, bool enabled) {
+  Impl::ObjectRec& rec = impl_->recordFor(body.object());
+  if (enabled) rec.body = body.handle();
+  else if (rec.body == body.handle()) rec.body = {};
+  impl_->markDirty(rec);
+}
+
+bool PhysicsWorld::bodySleeping(const RigidBody& body) const {
+  auto it = impl_->records.find(body.object().serial());
+  if (it == impl_->records.end() || !it->second->rigid || it->second->body != body.handle()) return false;
+  return !it->second->rigid->isActive();
+}
+
+void PhysicsWorld::wakeBody(const RigidBody& body) {
+  auto it = impl_->records.find(body.object().serial());
+  if (it != impl_->records.end() && it->second->rigid) it->second->rigid->activate(true);
+}
+
+bool castRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, RayHit* hit, TriggerHits triggers) {
+  auto* physics = PhysicsWorld::current();
+  return physics && physics->castRay(origin, direction, maxDistance, hit, triggers);
+}
+
+std::vector<RayHit> castRayAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, TriggerHits triggers) {
+  auto* physics = PhysicsWorld::current();
+  return physics ? physics->castRayAll(origin, direction, maxDistance, triggers) : std::vector<RayHit>{};
+}
+
+SceneObject* RayHit::object() const {
+  Collider* c = collider.get();
+  return c ? &c->object() : nullptr;
+}
+
+const EnumTable& enumTable(TriggerHits) {
+  static const EnumTable table("TriggerHits", {{"Ignore", 0}, {"Include", 1}});
+  return table;
+}
+
+}  // namespace wb

@@ -1,0 +1,69 @@
+// The RigidBody component: a simulated body made of the colliders on its object.
+// Stepping, collision and writing poses back happen in PhysicsWorld.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "core/Component.h"
+#include "core/Describe.h"
+
+namespace wb {
+
+// How addForce reads its vector: continuous pushes are spread over the next physics step,
+// the other two change the velocity at once.
+enum class ForceKind {
+  Continuous,              // newtons, over the next step
+  Impulse,                 // N·s: the velocity changes by impulse / mass at once
+  ContinuousIgnoringMass,  // m/s², over the next step, whatever the mass
+  ImpulseIgnoringMass,     // m/s, at once, whatever the mass
+};
+const EnumTable& enumTable(ForceKind);
+
+// While it exists and is enabled, the body owns its object's pose: each physics step writes the
+// simulated position and rotation into the transform. Moving the transform by hand teleports
+// the body. A kinematic body is moved only by its transform and pushes dynamic bodies aside.
+// Fields are read at every physics step, so writing them (from code or the console) takes
+// effect at the next one; `velocity` and `angularVelocity` are written back after each step.
+class RigidBody : public Component {
+  WB_TYPE(RigidBody, Component)
+ public:
+  float mass = 1.f;
+  float damping = 0.f;         // how fast it slows by itself, per second (see PhysicsWorld.cpp)
+  float angularDamping = 0.05f;
+  bool useGravity = true;
+  bool kinematic = false;
+  bool lockRotation = false;  // collisions never turn it (fighters stay upright)
+  glm::vec3 velocity{0.f};
+  glm::vec3 angularVelocity{0.f};  // radians per second
+
+  static void describe(Describe<RigidBody>& d) {
+    d.field("mass", &RigidBody::mass)
+        .field("damping", &RigidBody::damping)
+        .field("angularDamping", &RigidBody::angularDamping)
+        .field("useGravity", &RigidBody::useGravity)
+        .field("kinematic", &RigidBody::kinematic)
+        .field("lockRotation", &RigidBody::lockRotation)
+        .field("velocity", &RigidBody::velocity)
+        .field("angularVelocity", &RigidBody::angularVelocity)
+        .op("wakeBody", &RigidBody::wakeBody);
+  }
+
+  void addForce(glm::vec3 force, ForceKind kind = ForceKind::Continuous);
+  void addImpulse(glm::vec3 impulse) { addForce(impulse, ForceKind::Impulse); }
+  // A body at rest may be put to sleep by the simulation; this wakes it.
+  void wakeBody();
+  bool sleeping() const;
+
+  // The continuous force gathered for the next physics step (PhysicsWorld reads and clears it).
+  glm::vec3 pendingForce() const { return pendingForce_; }
+  void clearPendingForce() { pendingForce_ = glm::vec3(0.f); }
+
+ protected:
+  void onEnabled() override;
+  void onDisabled() override;
+
+ private:
+  glm::vec3 pendingForce_{0.f};
+};
+
+}  // namespace wb

@@ -1,0 +1,85 @@
+// The screen's size, orientation and pointer state, and the layout-change notices.
+// The pointer state reaches SDL only when a video subsystem is up (a window exists).
+#include "services/Screen.h"
+
+#include <SDL.h>
+
+#include <exception>
+#include <utility>
+
+#include "core/Log.h"
+
+namespace wb {
+
+const EnumTable& enumTable(ScreenOrientation) {
+  static const EnumTable table("ScreenOrientation", {{"Portrait", 0},
+                                                     {"PortraitUpsideDown", 1},
+                                                     {"LandscapeLeft", 2},
+                                                     {"LandscapeRight", 3}});
+  return table;
+}
+
+namespace {
+bool isLandscape(ScreenOrientation o) {
+  return o == ScreenOrientation::LandscapeLeft || o == ScreenOrientation::LandscapeRight;
+}
+bool videoUp() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+}  // namespace
+
+Screen* Screen::current() { return Engine::exists() ? Engine::current().find<Screen>() : nullptr; }
+
+Screen::Screen(int width, int height)
+    : width_(width),
+      height_(height),
+      orientation_(width >= height ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait) {}
+
+Screen::~Screen() = default;
+
+bool Screen::landscape() const { return isLandscape(orientation_); }
+
+void Screen::setSize(int width, int height) {
+  if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;
+  width_ = width;
+  height_ = height;
+  if (width >= height && !isLandscape(orientation_)) orientation_ = ScreenOrientation::LandscapeLeft;
+  if (width < height && isLandscape(orientation_)) orientation_ = ScreenOrientation::Portrait;
+  changed();
+}
+
+void Screen::setOrientation(ScreenOrientation orientation) {
+  if (orientation == orientation_) return;
+  if (isLandscape(orientation) != (width_ >= height_) && width_ != height_) std::swap(width_, height_);
+  orientation_ = orientation;
+  changed();
+}
+
+void Screen::setPointerLocked(bool locked) {
+  pointerLocked_ = locked;
+  if (videoUp()) SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+}
+
+void Screen::setPointerVisible(bool visible) {
+  pointerVisible_ = visible;
+  if (videoUp()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void Screen::changed() { layoutPending_ = true; }
+
+void Screen::deliverEvents() {
+  if (!layoutPending_) return;
+  layoutPending_ = false;
+  // A handler may create or destroy components; the handles keep the walk safe.
+  std::vector<Ref<Component>> targets;
+  for (Component* c : Engine::current().world().findAll<Component>()) targets.emplace_back(c);
+  for (const Ref<Component>& r : targets) {
+    Component* c = r.get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    try {
+      c->onLayoutChanged();
+    } catch (const std::exception& e) {
+      log::line(c->type().name + ".onLayoutChanged: " + e.what());
+    }
+  }
+}
+
+}  // namespace wb

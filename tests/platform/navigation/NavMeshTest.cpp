@@ -1,0 +1,106 @@
+// The nav mesh: what is baked into it, path queries against it, obstacles shown and hidden
+// at run time, and a mesh built on another thread from a parsed scene.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "NavFixture.h"
+#include "content/Instantiate.h"
+#include "core/Commands.h"
+#include "content/SceneFile.h"
+#include "navigation/NavGeometry.h"
+#include "navigation/NavMesh.h"
+#include "physics/RigidBody.h"
+
+namespace wb::test {
+namespace {
+
+using NavMeshTest = NavScene;
+
+TEST_F(NavMeshTest, NoPathToAPointInsideAWallButOneAroundIt) {
+  wall("Wall", {0, 0, 0}, {1, 2, 10});
+  NavPath path;
+  EXPECT_FALSE(nav().calculatePath({-5, 0, 0}, {0, 0, 0}, path));
+  EXPECT_NE(path.status, NavPathStatus::Complete);
+
+  ASSERT_TRUE(nav().calculatePath({-5, 0, 0}, {5, 0, 0}, path));
+  EXPECT_EQ(path.status, NavPathStatus::Complete);
+  EXPECT_LT(flat(path.corners.back(), {5, 0, 0}), 0.01f);
+  EXPECT_GT(path.length(), 2 * std::sqrt(5.f * 5.f + 5.5f * 5.5f) - 0.1f);  // round an end of the wall
+}
+
+TEST_F(NavMeshTest, ShownFenceBlocksAndHiddenFenceDoesNot) {
+  // Wall to wall across the floor: with the fence up there is no way to the other side.
+  SceneObject& gate = fence("Fence", {0, 0, 0}, {0.3f, 2, 40});
+  struct Case {
+    bool shown;
+    bool complete;
+  };
+  for (Case c : {Case{true, false}, Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(c.shown);
+    gate.setActive(c.shown);
+    NavPath path;
+    EXPECT_EQ(nav().calculatePath({-5, 0, 0}, {5, 0, 0}, path), c.complete);
+    EXPECT_EQ(path.status, c.complete ? NavPathStatus::Complete : NavPathStatus::Partial);
+  }
+}
+
+TEST_F(NavMeshTest, FencesHiddenWhenTheMeshIsBuiltStillBlockWhenShown) {
+  SceneObject& gate = fence("Fence", {0, 0, 0}, {0.3f, 2, 40});
+  gate.setActive(false);
+  nav().rebuild();
+  NavPath path;
+  EXPECT_TRUE(nav().calculatePath({-5, 0, 0}, {5, 0, 0}, path));
+  gate.setActive(true);
+  EXPECT_FALSE(nav().calculatePath({-5, 0, 0}, {5, 0, 0}, path));
+}
+
+TEST_F(NavMeshTest, MovingBodiesAndTriggersAreNotBaked) {
+  SceneObject& crate = wall("Crate", {0, 0, 0}, {2, 2, 40});
+  crate.add<RigidBody>()->useGravity = false;
+  SceneObject& volume = wall("Checkpoint", {3, 0, 0}, {2, 2, 40});
+  volume.get<BoxCollider>()->trigger = true;
+  nav().rebuild();
+  NavPath path;
+  EXPECT_TRUE(nav().calculatePath({-5, 0, 0}, {5, 0, 0}, path));
+}
+
+TEST_F(NavMeshTest, TheConsoleCommandTellsWhetherThereIsAMesh) {
+  const commands::Handler* navmesh = commands::find("navmesh");
+  ASSERT_NE(navmesh, nullptr);
+  EXPECT_EQ((*navmesh)({}).rfind("tiles 49 polygons ", 0), 0u);  // 40 m in tiles of 6.4 m: 7 x 7
+  world().destroyNow(level);
+  EXPECT_EQ((*navmesh)({"rebuild"}), "none");
+}
+
+TEST_F(NavMeshTest, AMeshBuiltOnAnotherThreadFromAParsedSceneIsTakenAsItIs) {
+  registerPhysicsTypes();
+  registerNavigationTypes();
+  world().destroyNow(level);
+  const char* text = R"({"objects":[
+    {"name":"Arena","components":{"NavSurface":{}},"children":[
+      {"name":"Floor","position":[0,-0.5,0],"components":{"BoxCollider":{"size":[40,1,40]}}},
+      {"name":"Wall","position":[0,1,0],"scale":[1,2,1],"components":{"BoxCollider":{"size":[1,1,10]}}},
+      {"name":"Gate","position":[0,1,8],"components":{"BoxCollider":{"size":[1,2,4]},"NavObstacle":{}}}]}]})";
+  ContentErrors errors("Arena.json");
+  std::optional<SceneDefinition> parsed = parseScene("Arena", text, errors);
+  ASSERT_TRUE(parsed && errors.empty()) << errors.joined();
+  const SceneDefinition& scene = *parsed;
+
+  std::shared_ptr<NavMesh> built;
+  std::thread worker([&] { built = NavMesh::build(collectNavGeometry(scene)); });
+  worker.join();
+  ASSERT_GT(built->polygonCount(), 0);
+
+  instantiateScene(world(), scene);
+  nav().useMesh(built);
+  frames(1);
+  EXPECT_EQ(nav().mesh(), built);  // the live scene's geometry matched: no second build
+  NavPath path;
+  EXPECT_FALSE(nav().calculatePath({-5, 0, 0}, {0, 0, 0}, path));  // inside the wall
+  ASSERT_TRUE(nav().calculatePath({-5, 0, 6}, {5, 0, 6}, path));   // the gate is up: round by z < -5
+  EXPECT_GT(path.length(), 12.f);  // round the far end of the gate
+}
+
+}  // namespace
+}  // namespace wb::test
