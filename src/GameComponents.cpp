@@ -2,8 +2,32 @@
 // Each game folder adds its classes here as it is built.
 #include "GameComponents.h"
 
+#include "ads/AdManager.h"
+#include "cameras/DestroyByTime.h"
+#include "cameras/MoveActionCamera.h"
+#include "enemies/EnemyAI_2.h"
+#include "enemies/EnemyHealth.h"
+#include "player/Player.h"
+#include "player/PlayerHealth.h"
+#include "session/DataScript.h"
+#include "session/GameManager.h"
+#include "session/LastMove.h"
+#include "session/LevelManager.h"
+#include "session/SoundManager.h"
+#include "session/TimeScript.h"
+#include "session/arrowScript.h"
+
 namespace wb::game {
 
-void registerGameTypes() {}
+void registerGameTypes() {
+  for (const TypeInfo* type : {&typeOf<GameManager>(), &typeOf<LevelManager>(), &typeOf<DataScript>(),
+                               &typeOf<SoundManager>(), &typeOf<PlayerSounds>(), &typeOf<TimeScript>(),
+                               &typeOf<arrowScript>(), &typeOf<LastMove>(), &typeOf<DestroyByTime>(),
+                               &typeOf<MoveActionCamera>(), &typeOf<Player>(), &typeOf<HealthManager>(),
+                               &typeOf<PlayerHealth>(), &typeOf<EnemyHealth>(), &typeOf<EnemyAI_2>(),
+                               &typeOf<AdManager>()}) {
+    types::add(*type);
+  }
+}
 
 }  // namespace wb::game

@@ -67,13 +67,11 @@ void NavMeshBuild40x40With20Obstacles(benchmark::State& state) {
   wb::NavGeometry geometry;
   geometry.addBox({0, -0.5f, 0}, yaw(0), {20, 0.5f, 20});
   for (const Block& b : blocks()) geometry.addBox(b.at, yaw(b.yaw), b.size * 0.5f);
-  int polygons = 0;
   for (auto _ : state) {
     auto mesh = wb::NavMesh::build(geometry);
-    polygons = mesh->polygonCount();
-    benchmark::DoNotOptimize(polygons);
+    benchmark::DoNotOptimize(mesh.get());
   }
-  state.counters["polygons"] = polygons;
+  state.counters["polygons"] = wb::NavMesh::build(geometry)->polygonCount();
 }
 BENCHMARK(NavMeshBuild40x40With20Obstacles)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,9 @@
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "input/InputSetup.h"
+#include "navigation/NavGeometry.h"
+#include "navigation/NavMesh.h"
+#include "navigation/NavigationService.h"
 #include "navigation/NavigationSetup.h"
 #include "physics/PhysicsSetup.h"
 #include "prefs/PreferenceStore.h"
@@ -50,7 +53,14 @@ void installPlatform(Engine& engine, const PlatformOptions& options) {
   SceneDirector::Options sceneOptions;
   sceneOptions.levelSceneIndex = options.levelSceneIndex;
   sceneOptions.fixedLoadFrames = options.headless;
-  engine.provide(std::make_unique<SceneDirector>(engine, sceneOptions));
+  SceneDirector& scenes = engine.provide(std::make_unique<SceneDirector>(engine, sceneOptions));
+  // A scene's nav mesh is built on the load's worker thread and handed over on activation.
+  scenes.addPreparer([](const SceneDefinition& scene) -> std::function<void()> {
+    std::shared_ptr<NavMesh> mesh = NavMesh::build(collectNavGeometry(scene));
+    return [mesh] {
+      if (NavigationService* nav = NavigationService::current()) nav->useMesh(mesh);
+    };
+  });
   // Frame modules, in the order their hooks must run within each step: animators advance
   // before agents move (step 7).
   installInput(engine, options);

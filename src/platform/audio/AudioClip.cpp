@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "audio/AudioClipParser.h"
 #include "content/AssetLibrary.h"
 
 namespace wb {
@@ -157,7 +158,7 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(const std::string& path, std::stri
   return std::make_shared<AudioClip>(std::string(), std::move(samples), channels);
 }
 
-std::shared_ptr<AudioClip> AudioClip::parse(const nlohmann::json& doc, ContentErrors& errors) {
+std::shared_ptr<AudioClip> parseAudioClip(const nlohmann::json& doc, ContentErrors& errors) {
   std::string name;
   if (doc.contains("name")) {
     if (doc["name"].is_string()) name = doc["name"].get<std::string>();
@@ -176,12 +177,12 @@ std::shared_ptr<AudioClip> AudioClip::parse(const nlohmann::json& doc, ContentEr
     std::string path = doc["file"].get<std::string>();
     if (!path.starts_with("/")) path = AssetLibrary::shared().root() + "/" + path;
     std::string why;
-    auto clip = fromWav(path, &why);
+    auto clip = AudioClip::fromWav(path, &why);
     if (!clip) {
       errors.add("/file", why);
       return nullptr;
     }
-    clip->name_ = name;
+    clip->setName(name);
     return clip;
   }
   std::vector<float> mixed;

@@ -2,8 +2,6 @@
 // from a short description (tones and noises). Playing clips is AudioSource's.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,8 +11,6 @@
 #include "core/TypeInfo.h"
 
 namespace wb {
-
-class ContentErrors;
 
 enum class Waveform { Sine, Square, Triangle, Saw };
 const EnumTable& enumTable(Waveform);
@@ -63,10 +59,7 @@ class AudioClip : public Asset {
   // A WAV file of any format SDL reads, converted to our rate; nullptr and the reason on failure.
   static std::shared_ptr<AudioClip> fromWav(const std::string& path, std::string* error);
 
-  // {"kind": "AudioClip", "name": "punch", "tone": {"frequency": 440, "length": 0.3, ...},
-  //  "noise": {"length": 0.2, ...}, "file": "clips/punch.wav"}: a file, or a tone, a noise or
-  // both mixed. A relative file path is under the content folder.
-  static std::shared_ptr<AudioClip> parse(const nlohmann::json& doc, ContentErrors& errors);
+  void setName(std::string name) { name_ = std::move(name); }
 
  private:
   std::string name_;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/AudioClip.h"
+#include "audio/AudioClipParser.h"
 #include "audio/AudioSource.h"
 #include "audio/AudioSystem.h"
 #include "content/AssetLibrary.h"
@@ -16,7 +17,7 @@ void registerAudioTypes() {
   types::add(typeOf<AudioSource>());
   types::add(typeOf<AudioListener>());
   AssetLibrary::registerKind(AudioClip::assetKind, [](const nlohmann::json& doc, ContentErrors& errors) {
-    return std::static_pointer_cast<Asset>(AudioClip::parse(doc, errors));
+    return std::static_pointer_cast<Asset>(parseAudioClip(doc, errors));
   });
 }
 

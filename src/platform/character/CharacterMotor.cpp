@@ -57,7 +57,7 @@ void CharacterMotor::onWake() {
   animator_ = Ref<Animator>(object().get<Animator>());
   body_ = Ref<RigidBody>(object().get<RigidBody>());
   // Fighters stay upright whatever hits them.
-  if (body_) body_->freezeRotation = true;
+  if (body_) body_->lockRotation = true;
 }
 
 Animator* CharacterMotor::animator() const {
@@ -182,7 +182,7 @@ void CharacterMotor::checkGround() {
   // From inside the character's own collider (which a ray starting there does not hit) down.
   const glm::vec3 from = object().position() + glm::vec3(0, 0.3f, 0);
   isGrounded = false;
-  for (const RayHit& hit : raycastAll(from, glm::vec3(0, -1, 0), 0.3f + groundCheckDistance)) {
+  for (const RayHit& hit : castRayAll(from, glm::vec3(0, -1, 0), 0.3f + groundCheckDistance)) {
     SceneObject* o = hit.object();
     if (o && !o->isDescendantOf(object())) {
       isGrounded = true;
@@ -229,7 +229,7 @@ void CharacterMotor::locomotion() {
     jumpPending_ = false;
   }
   b->velocity = velocity;
-  b->wakeUp();
+  b->wakeBody();
 }
 
 }  // namespace wb

@@ -33,8 +33,10 @@ double Timers::now() const { return clock_ ? clock_->time() : 0.0; }
 std::int64_t Timers::frame() const { return clock_ ? clock_->frameCount() : 0; }
 
 void Timers::callLater(Component& target, std::string_view operation, double delay, double period) {
-  calls_.push_back({target.handle(), std::string(operation), now() + std::max(0.0, delay), period,
-                    frame(), nextId_++});
+  // A call asked for before this frame's timer step may be due in it ("at once"); one asked for
+  // from inside the step waits for the next frame, so a call cannot re-run itself in a loop.
+  const std::int64_t from = runningCalls_ ? frame() : frame() - 1;
+  calls_.push_back({target.handle(), std::string(operation), now() + std::max(0.0, delay), period, from, nextId_++});
 }
 
 void Timers::cancel(const Component& target, std::string_view operation) {
@@ -138,6 +140,7 @@ void Timers::runDue() {
   for (const Call& c : calls_) {
     if (c.scheduledFrame < f && c.due <= t + kTolerance) dueIds.push_back(c.id);
   }
+  runningCalls_ = true;
   for (std::uint64_t id : dueIds) {
     auto it = std::find_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.id == id; });
     if (it == calls_.end()) continue;  // cancelled by an earlier call this frame
@@ -156,6 +159,7 @@ void Timers::runDue() {
     }
     target->invoke(operation);
   }
+  runningCalls_ = false;
 
   // Routines started during this step join the list but wait for a later frame.
   std::size_t count = routines_.size();

@@ -73,6 +73,7 @@ class Timers {
   std::vector<Call> calls_;
   std::vector<Running> routines_;
   std::uint64_t nextId_ = 1;
+  bool runningCalls_ = false;         // inside the calls part of runDue
   const Running* current_ = nullptr;  // the routine whose step is running now
   bool stopCurrent_ = false;          // it was stopped (or its owner went away) meanwhile
 };

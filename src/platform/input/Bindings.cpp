@@ -1,5 +1,5 @@
 // The default binding table and its builders.
-// Gamepad control names are SdlInput.cpp's ("LeftX", "A", "RB", "RT"...).
+// Gamepad control names are listed in Bindings.h; SdlInput.cpp produces them.
 #include "input/Bindings.h"
 
 #include <algorithm>

@@ -26,6 +26,11 @@ struct InputBinding {
   }
 };
 
+// Gamepad controls are named: buttons "A", "B", "X", "Y", "Back", "Guide", "Start",
+// "LeftStickClick", "RightStickClick", "LB", "RB", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"
+// (1 while down); sticks "LeftX", "LeftY", "RightX", "RightY" (-1..1, right and down positive);
+// triggers "LT", "RT" (0..1). Each is also a named input of its own name.
+//
 // A device control that adds to a named input. A key adds `scale` while it is down (so A adds
 // -1 and D adds +1 to "Horizontal"); a gamepad control adds its value times `scale`; mouse
 // motion adds pixels moved this frame times `scale` and is the one part not clamped to -1..1.

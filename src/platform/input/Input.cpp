@@ -22,8 +22,6 @@ struct State {
   bool released = false;
 };
 
-// The larger of two contributions in size: two sources pushing one input never add up past
-// what either gives alone, and a stick held left is not cancelled by a key left alone.
 // What an on-screen control drives: the control and the input's name.
 struct TouchKey {
   HandleId control;
@@ -34,6 +32,8 @@ struct TouchKey {
   }
 };
 
+// The larger of two contributions in size: two sources pushing one input never add up past
+// what either gives alone, and a stick held left is not cancelled by a key left alone.
 float merge(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
 
 bool isStick(std::string_view control) {

@@ -20,6 +20,5 @@ const std::string& name(int index);
 // "End", "PageUp", "PageDown", "Minus", "Equals", "LeftBracket", "RightBracket", "Semicolon",
 // "Quote", "Comma", "Period", "Slash", "Backslash", "BackQuote"; mouse buttons "Mouse0" (left),
 // "Mouse1" (right), "Mouse2" (middle), "Mouse3", "Mouse4".
-inline bool isMouseButton(std::string_view name) { return name.starts_with("Mouse") && name.size() == 6; }
 
 }  // namespace wb::keys

@@ -59,8 +59,8 @@ const char* padButtonName(Uint8 b) {
     case SDL_CONTROLLER_BUTTON_BACK: return "Back";
     case SDL_CONTROLLER_BUTTON_GUIDE: return "Guide";
     case SDL_CONTROLLER_BUTTON_START: return "Start";
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "LS";
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "RS";
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "LeftStickClick";
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "RightStickClick";
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "LB";
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "RB";
     case SDL_CONTROLLER_BUTTON_DPAD_UP: return "DPadUp";

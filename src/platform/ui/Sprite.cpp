@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "content/AssetLibrary.h"
+#include "ui/SpriteParser.h"
 
 namespace wb {
 
@@ -20,6 +21,10 @@ const EnumTable& enumTable(SpritePattern) {
                                                  {"Gradient", 5}});
   return table;
 }
+
+Sprite::Sprite(SpriteSpec spec)
+    : name_(std::move(spec.name)), width_(std::max(1, spec.width)), height_(std::max(1, spec.height)),
+      colour_(spec.colour), second_(spec.secondColour), pattern_(spec.pattern), detail_(spec.detail) {}
 
 Sprite::Sprite(std::string name, int width, int height, glm::vec4 colour, SpritePattern pattern)
     : name_(std::move(name)), width_(std::max(1, width)), height_(std::max(1, height)), colour_(colour),
@@ -110,31 +115,31 @@ const std::vector<std::uint8_t>& Sprite::pixels() const {
   return pixels_;
 }
 
-std::shared_ptr<Sprite> Sprite::parse(const nlohmann::json& doc, ContentErrors& errors) {
-  auto sprite = std::make_shared<Sprite>();
+std::shared_ptr<Sprite> parseSprite(const nlohmann::json& doc, ContentErrors& errors) {
+  SpriteSpec spec;
   if (doc.contains("name")) {
-    if (doc["name"].is_string()) sprite->name_ = doc["name"].get<std::string>();
+    if (doc["name"].is_string()) spec.name = doc["name"].get<std::string>();
     else errors.add("/name", "expected a text");
   }
-  for (auto [key, target] : {std::pair{"width", &sprite->width_}, std::pair{"height", &sprite->height_}}) {
+  for (auto [key, target] : {std::pair{"width", &spec.width}, std::pair{"height", &spec.height}}) {
     if (!doc.contains(key)) continue;
     const auto& v = doc[key];
     if (v.is_number_integer() && v.get<int>() >= 1 && v.get<int>() <= 4096) *target = v.get<int>();
     else errors.add(std::string("/") + key, "expected a whole number of pixels from 1 to 4096");
   }
-  readColour(doc, "colour", sprite->colour_, errors);
-  readColour(doc, "secondColour", sprite->second_, errors);
+  readColour(doc, "colour", spec.colour, errors);
+  readColour(doc, "secondColour", spec.secondColour, errors);
   if (doc.contains("pattern")) {
     const auto& p = doc["pattern"];
     auto found = p.is_string() ? enumTable(SpritePattern{}).find(p.get<std::string>()) : std::nullopt;
-    if (found) sprite->pattern_ = SpritePattern(*found);
+    if (found) spec.pattern = SpritePattern(*found);
     else errors.add("/pattern", "expected one of Solid, RoundedBox, Circle, Ring, Checker, Gradient");
   }
   if (doc.contains("detail")) {
-    if (doc["detail"].is_number() && doc["detail"].get<float>() >= 0) sprite->detail_ = doc["detail"].get<float>();
+    if (doc["detail"].is_number() && doc["detail"].get<float>() >= 0) spec.detail = doc["detail"].get<float>();
     else errors.add("/detail", "expected a number of pixels, 0 or more");
   }
-  return sprite;
+  return std::make_shared<Sprite>(std::move(spec));
 }
 
 }  // namespace wb

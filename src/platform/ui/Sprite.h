@@ -10,23 +10,33 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "core/Asset.h"
 #include "core/TypeInfo.h"
 
 namespace wb {
 
-class ContentErrors;
-
 enum class SpritePattern { Solid, RoundedBox, Circle, Ring, Checker, Gradient };
 const EnumTable& enumTable(SpritePattern);
+
+// What a sprite is made from; content gives it as {"kind": "Sprite", "name": "OnSprite",
+// "width": 64, "height": 64, "colour": [r,g,b,a], "pattern": "RoundedBox", "detail": 12,
+// "secondColour": [r,g,b,a]} with colours in 0..1 (SpriteParser.h reads it).
+struct SpriteSpec {
+  std::string name;
+  int width = 16;
+  int height = 16;
+  glm::vec4 colour{1.f};
+  glm::vec4 secondColour{0.f, 0.f, 0.f, 1.f};
+  SpritePattern pattern = SpritePattern::Solid;
+  float detail = 4.f;
+};
 
 class Sprite : public Asset {
  public:
   static constexpr const char* assetKind = "Sprite";
 
   Sprite() = default;
+  explicit Sprite(SpriteSpec spec);
   Sprite(std::string name, int width, int height, glm::vec4 colour,
          SpritePattern pattern = SpritePattern::Solid);
 
@@ -43,10 +53,6 @@ class Sprite : public Asset {
 
   // RGBA, 8 bits a channel, rows from the top; made on first use and kept.
   const std::vector<std::uint8_t>& pixels() const;
-
-  // {"kind": "Sprite", "name": "OnSprite", "width": 64, "height": 64, "colour": [r,g,b,a],
-  //  "pattern": "RoundedBox", "detail": 12, "secondColour": [r,g,b,a]}; colours in 0..1.
-  static std::shared_ptr<Sprite> parse(const nlohmann::json& doc, ContentErrors& errors);
 
  private:
   std::string name_;

@@ -11,6 +11,7 @@
 #include "ui/Layout.h"
 #include "ui/ScrollBar.h"
 #include "ui/Sprite.h"
+#include "ui/SpriteParser.h"
 #include "ui/Text.h"
 
 namespace wb {
@@ -22,7 +23,7 @@ void registerUiTypes() {
   types::add(typeOf<Button>());
   types::add(typeOf<ScrollBar>());
   AssetLibrary::registerKind(Sprite::assetKind, [](const nlohmann::json& doc, ContentErrors& errors) {
-    return std::static_pointer_cast<Asset>(Sprite::parse(doc, errors));
+    return std::static_pointer_cast<Asset>(parseSprite(doc, errors));
   });
 }
 

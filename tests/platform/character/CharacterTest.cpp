@@ -46,7 +46,7 @@ class Character : public SceneFixture {
     auto scene = parseScene("Test", R"({"objects": [
       {"name": "Floor", "position": [0, -0.5, 0], "components": {"BoxCollider": {"size": [100, 1, 100]}}},
       {"name": "Fighter", "position": [0, 0.02, 0], "components": {
-        "CapsuleCollider": {"radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]},
+        "CapsuleCollider": {"radius": 0.35, "height": 1.8, "offset": [0, 0.9, 0]},
         "RigidBody": {"mass": 70}, "Animator": {"controller": "animators/PlayerUnarmed"},
         "CharacterMotor": {}, "MeleeManager": {}, "CountingInput": {}}},
       {"name": "Camera", "components": {"Camera": {}, "ThirdPersonCamera": {"target": "Fighter", "mouseX": 0}}}

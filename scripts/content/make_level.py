@@ -1,0 +1,688 @@
+#!/usr/bin/env python3
+# Writes content/scenes/Level.json: the level scene's session objects, its screens and the ten level layouts.
+# It does not write templates, clips, sprites or animators (hand-made content) and never runs at build time.
+"""Generator of the level scene.
+
+The game reads the JSON this writes; run it again after changing the tables below (a new enemy
+template, a boss in a group, another checkpoint) and commit both. Standard library only.
+
+    scripts/content/make_level.py                  # writes content/scenes/Level.json
+    scripts/content/make_level.py --flow fade      # the layout flavour for the fade-in waves
+    scripts/content/make_level.py --check          # exits 1 when the file on disk differs
+
+Two layout flavours exist because the level code opens stages differently by scene index:
+  stages  every group of enemies waits in its own stage behind a fence; opening a stage hides the
+          fence in front of it and the player walks through to the checkpoint beyond it.
+  fade    the waves come in by a black fade and the fences are never opened, so every group and
+          every checkpoint sits in the first stage; the fences only close off the far end.
+"""
+
+import argparse
+import json
+import os
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+OUT = os.path.join(ROOT, "content", "scenes", "Level.json")
+
+GM = "GameManager"  # the session controller's object, target of every screen button
+
+# --- Enemies -------------------------------------------------------------------------------------
+# An enemy kind names a template under content/templates/. While a kind has no template (None), an
+# enemy of that kind is a plain object tagged "Enemy" with a capsule, enough for the wave count.
+ENEMY_TEMPLATES = {
+    "Unarmed": None,
+    "Sword": None,
+    "Bunt": None,
+    "Torch": None,
+    "Mutant": None,
+    "Boss": None,
+    "Hammar": None,
+}
+
+# --- Levels --------------------------------------------------------------------------------------
+# One entry per layout, in level order. `waves` must match the game's ten-level table (the number
+# of stages opened after the first); `groups` has waves + 1 lists of enemy kinds, group 0 first.
+# Props are static boxes (name, stage, x, z, width, height, depth) that the nav mesh walks around.
+LEVELS = [
+    {"theme": "Arena", "width": 14, "waves": 1,
+     "groups": [["Unarmed", "Unarmed"], ["Unarmed", "Unarmed", "Unarmed"]],
+     "props": [("Pillar", 0, -5.5, 8, 1, 4, 1), ("Pillar", 0, 5.5, 8, 1, 4, 1),
+               ("Pillar", 1, -5.5, -6, 1, 4, 1), ("Pillar", 1, 5.5, -6, 1, 4, 1)]},
+    {"theme": "Courtyard", "width": 16, "waves": 1,
+     "groups": [["Unarmed", "Unarmed", "Unarmed"], ["Unarmed", "Sword", "Unarmed"]],
+     "props": [("Crate", 0, -6, -6, 1.5, 1.5, 1.5), ("Crate", 1, 6, 6, 1.5, 1.5, 1.5)]},
+    {"theme": "Dojo", "width": 14, "waves": 1,
+     "groups": [["Unarmed", "Unarmed"], ["Sword", "Unarmed", "Sword"]],
+     "props": [("Bench", 0, -5.5, 0, 1, 0.5, 4), ("Bench", 1, 5.5, 0, 1, 0.5, 4)]},
+    {"theme": "Harbour", "width": 18, "waves": 1,
+     "groups": [["Unarmed", "Bunt", "Unarmed"], ["Bunt", "Unarmed", "Unarmed", "Bunt"]],
+     "props": [("Container", 0, -7, 4, 2.5, 2.5, 6), ("Container", 1, 7, -2, 2.5, 2.5, 6)]},
+    {"theme": "CastleGate", "width": 16, "waves": 2,
+     "groups": [["Unarmed", "Unarmed"], ["Sword", "Unarmed", "Sword"], ["Sword", "Bunt", "Sword"]],
+     "props": [("Tower", 0, -6.5, 9, 2, 5, 2), ("Tower", 0, 6.5, 9, 2, 5, 2),
+               ("Tower", 2, -6.5, 9, 2, 5, 2), ("Tower", 2, 6.5, 9, 2, 5, 2)]},
+    {"theme": "PetrolPump", "width": 18, "waves": 2,
+     "groups": [["Unarmed", "Torch"], ["Torch", "Unarmed", "Bunt"], ["Torch", "Unarmed", "Torch", "Bunt"]],
+     "props": [("PumpIsland", 0, -5, 6, 1.2, 1.2, 3), ("PumpIsland", 0, 5, 6, 1.2, 1.2, 3),
+               ("PumpIsland", 1, -5, 2, 1.2, 1.2, 3), ("Kiosk", 2, 6.5, -4, 3, 3, 4)]},
+    {"theme": "RuinedCity", "width": 16, "waves": 2,
+     "groups": [["Sword", "Unarmed"], ["Sword", "Sword", "Unarmed"], ["Sword", "Hammar", "Sword"]],
+     "props": [("Rubble", 0, -6, 5, 2, 1, 2), ("Rubble", 1, 5.5, -3, 2.5, 1.2, 1.5),
+               ("BrokenWall", 2, -6, 0, 1, 2.5, 5)]},
+    {"theme": "CityStreet", "width": 16, "waves": 2,
+     "groups": [["Unarmed", "Unarmed", "Unarmed"], ["Mutant", "Unarmed", "Mutant"], ["Sword", "Mutant", "Sword"]],
+     "props": [("Car", 0, -6, 3, 2, 1.4, 4.2), ("Car", 1, 6, -4, 2, 1.4, 4.2), ("Car", 2, -6, 6, 2, 1.4, 4.2)]},
+    {"theme": "Rooftops", "width": 16, "waves": 3,
+     "groups": [["Unarmed", "Unarmed"], ["Mutant", "Sword", "Unarmed"], ["Sword", "Bunt", "Sword"],
+                ["Mutant", "Sword", "Mutant", "Hammar"]],
+     "props": [("Vent", 0, -6, 7, 1.5, 1.5, 1.5), ("Vent", 1, 6, 0, 1.5, 1.5, 1.5),
+               ("Vent", 2, -6, -5, 1.5, 1.5, 1.5), ("WaterTank", 3, 6, 7, 2.5, 3, 2.5)]},
+    {"theme": "Plaza", "width": 18, "waves": 3,
+     "groups": [["Unarmed", "Sword", "Unarmed"], ["Sword", "Torch", "Sword"], ["Mutant", "Hammar", "Mutant"],
+                ["Sword", "Boss", "Sword"]],
+     "props": [("Planter", 0, -7, 0, 2, 0.8, 2), ("Planter", 1, 7, 0, 2, 0.8, 2),
+               ("Planter", 2, -7, 0, 2, 0.8, 2), ("Fountain", 3, 0, 9, 4, 1, 2)]},
+]
+
+STAGE = 24.0         # length of one stage along +Z; stage k is centred on z = k * STAGE
+WALL_HEIGHT = 3.0
+SPAWN_Z = -4.0       # the fighter starts here in stage 0, facing +Z
+ENEMY_Z = 2.0        # a group stands this far into its stage, facing the way the player comes
+
+# --- Building blocks -----------------------------------------------------------------------------
+
+
+def obj(name, components=None, children=None, tag=None, active=None, position=None, rotation=None,
+        scale=None, template=None):
+    o = {}
+    if template:
+        o["template"] = template
+    o["name"] = name
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = [round(float(v), 3) for v in position]
+    if rotation is not None:
+        o["rotation"] = [round(float(v), 3) for v in rotation]
+    if scale is not None:
+        o["scale"] = [round(float(v), 3) for v in scale]
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def rect(anchor, centre, size):
+    """A fixed-size box anchored at one point of its parent (pixels, y downwards)."""
+    return {"ScreenRect": {
+        "anchorMin": [anchor[0], anchor[1], 0], "anchorMax": [anchor[0], anchor[1], 0],
+        "offsetMin": [centre[0] - size[0] / 2, centre[1] - size[1] / 2, 0],
+        "offsetMax": [centre[0] + size[0] / 2, centre[1] + size[1] / 2, 0]}}
+
+
+def stretch(inset=0):
+    return {"ScreenRect": {"anchorMin": [0, 0, 0], "anchorMax": [1, 1, 0],
+                           "offsetMin": [inset, inset, 0], "offsetMax": [-inset, -inset, 0]}}
+
+
+def merged(*parts):
+    out = {}
+    for p in parts:
+        out.update(p)
+    return out
+
+
+def call(operation, arg=None, target=GM, component=GM):
+    c = {"object": target, "component": component, "operation": operation}
+    if arg is not None:
+        c["argument"] = "Int"
+        c["intValue"] = arg
+    return c
+
+
+def text(name, value, anchor, centre, size, font=24, colour=(1, 1, 1), align=None, extra=None, active=None):
+    t = {"text": value, "fontSize": font, "colour": list(colour)}
+    if align:
+        t["alignment"] = align
+    return obj(name, merged(rect(anchor, centre, size), {"Text": t}, extra or {}), active=active)
+
+
+def image(name, sprite, anchor, centre, size, children=None, active=None, extra=None, **fields):
+    i = {"sprite": sprite}
+    i.update(fields)
+    return obj(name, merged(rect(anchor, centre, size), {"Image": i}, extra or {}), children, active=active)
+
+
+def button(name, label, calls, anchor, centre, size=(220, 64), sprite="sprites/button", font=26, active=None):
+    comps = merged(rect(anchor, centre, size), {"Image": {"sprite": sprite}, "Button": {"calls": calls}})
+    kids = [obj("Label", merged(stretch(), {"Text": {"text": label, "fontSize": font}}))] if label else None
+    return obj(name, comps, kids, active=active)
+
+
+def touch(name, label, input_name, anchor, centre, size=110, active=None):
+    comps = merged(rect(anchor, centre, (size, size)),
+                   {"Image": {"sprite": "sprites/touchButton", "blocksPointer": False},
+                    "TouchButton": {"input": input_name}})
+    return obj(name, comps, [obj("Label", merged(stretch(), {"Text": {"text": label, "fontSize": 20}}))],
+               active=active)
+
+
+def panel(name, children, active=False, background="sprites/panel", size=None):
+    comps = stretch() if size is None else rect((0.5, 0.5), (0, 0), size)
+    if background:
+        comps = merged(comps, {"Image": {"sprite": background}})
+    return obj(name, comps, children, active=active)
+
+
+# --- Session objects -----------------------------------------------------------------------------
+
+
+def sound_manager():
+    return obj("SoundManager",
+               {"SoundManager": {"backgroundMusic_audioSoruce": "SoundManager/BackgroundMusic",
+                                 "buttonClick_audioSoruce": "SoundManager/ButtonClick"}},
+               [obj("BackgroundMusic", {"AudioSource": {"clip": "clips/menuMusic", "loop": True, "volume": 0.6}}),
+                obj("ButtonClick", {"AudioSource": {"clip": "clips/click"}})])
+
+
+def clips(*ids):
+    return ["clips/" + i for i in ids]
+
+
+def data_script():
+    fields = {
+        "PlayerName": ["Ryu Kaze", "Nova"],
+        "enemynames": ["Brawler", "Thug", "Ronin", "Bruiser", "Ninja", "Raider", "Slasher", "Mauler",
+                       "Shade", "Warlord"],
+        "whooshAudio": "clips/whoosh",
+        "punchHit1": clips("punchHit1"),
+        "punchHit2": clips("punchHit2"),
+        "punchHit3": clips("punchHit3"),
+        "dropClip": "clips/drop",
+        "heavyHit2": "clips/heavyHit",
+        "heavyHit3": "clips/heavyHit3",
+        "hurtSounds": clips("hurt1", "hurt2"),
+        "EnemyDeathSound": "clips/enemyDeath",
+        "playerDeathSoundEffect": "clips/playerDeath",
+        "knifeHit": "clips/knifeHit",
+        "levelStartVocalSound1_Male": "clips/shout",
+        "blockingSound": "clips/block",
+        "healthGainSoundEffect": "clips/healthGain",
+        "_superPunchPlayerSoundEffect": "clips/superPunchVoice",
+        "_superHitStartSoundFemale": "clips/shoutFemale",
+        "_superPunchSoundEffectFemale": "clips/superPunchVoiceFemale",
+        "_femaleHurtSound": clips("hurtFemale"),
+        "_femaleDeathSound": "clips/playerDeathFemale",
+        "blockSounds": clips("swordBlock"),
+        "swordHitSounds": clips("swordHit"),
+        "waveEndSound": "clips/waveEnd",
+        "waveStartSound": "clips/waveStart",
+        "kosound": "clips/ko",
+        "koyouwinSound": "clips/koWin",
+        "bodyHitStarupSound": "clips/bodyHit",
+        "bloodEffect": "templates/effects/Blood",
+        "dustEffect": "templates/effects/Dust",
+        "GroundHitParticals_levelStart": "templates/effects/GroundHit",
+        "playerHitParticals_Unarmed": "templates/effects/PlayerHitUnarmed",
+        "blockParticle": "templates/effects/Block",
+        "enemyHitParticals": "templates/effects/EnemyHit",
+        "_powerHitPartical": "templates/effects/PowerHit",
+        "SwordHitParticals": "templates/effects/SwordHit",
+        "SwordBlockParticals": "templates/effects/SwordBlock",
+        "jumpParticle": "templates/effects/Jump",
+        "PlayerShuriken": "templates/projectiles/PlayerShuriken",
+        "enemyShuriken": "templates/projectiles/EnemyShuriken",
+        "hammarDummy": "templates/weapons/HammarDummy",
+        "buntDummy": "templates/weapons/BuntDummy",
+        "torchDummy": "templates/weapons/TorchDummy",
+        "swordDummy": ["templates/weapons/SwordDummy0", "templates/weapons/SwordDummy1"],
+        "players": ["templates/players/Fighter", "templates/players/ScifiFighter"],
+        # Only the unarmed sets exist so far; the weapon sets stand in until their own arrive.
+        "SwordAnimator": "animators/Fighter",
+        "UnarmedAnimator": "animators/Fighter",
+        "BuntAnimator": "animators/Fighter",
+        "MutantAnimator": "animators/Fighter",
+        "playerSwordAnimator": "animators/PlayerUnarmed",
+        "playerUnarmedAnimator": "animators/PlayerUnarmed",
+        "playerBunt_Torch_Animator": "animators/PlayerUnarmed",
+    }
+    return obj("DataScript", {"DataScript": fields})
+
+
+def level_manager():
+    first = LEVELS[0]
+    # The configured numbers are what a layout beyond the table plays with: the first level's.
+    return obj("LevelManager", {"LevelManager": {
+        "levels": ["Level%d" % (i + 1) for i in range(len(LEVELS))],
+        "time": 180, "levelScore": 200, "waves": first["waves"]}})
+
+
+UI = "UI/"
+
+
+def game_manager():
+    gp = UI + "GamePlayPanel/"
+    ctl = gp + "Controls/"
+    pause = UI + "PausePanel/"
+    done = UI + "LevelCompletePanel/"
+    fields = {
+        "Testing": False,
+        "introductionPanel": UI + "IntroductionPanel",
+        "gamePlayPanel": UI + "GamePlayPanel",
+        "loadingPanel": UI + "LoadingPanel",
+        "pausePanel": UI + "PausePanel",
+        "levelCompletePanel": UI + "LevelCompletePanel",
+        "levelFailedPanel": UI + "LevelFailedPanel",
+        "rateUsPanel": UI + "RateUsPanel",
+        "mapPanel": UI + "MapPanel",
+        "rewardedVideoPanel": UI + "RewardedVideoPanel",
+        "rewardedVideoBG": UI + "RewardedVideoPanel/RewardedVideoBG",
+        "unArmedControls": [ctl + n for n in ("PunchBtn", "KickBtn", "StrongPunchBtn", "BlockBtn", "ThrowBtn")],
+        "swordControls": [ctl + n for n in ("SwordAttack1Btn", "SwordAttack2Btn", "SwordCombo1Btn",
+                                            "SwordCombo2Btn", "SwordCombo3Btn", "SwordBlockBtn",
+                                            "SwordThrowBtn")],
+        "buntControls": [ctl + n for n in ("BuntAttackBtn", "BuntBlockBtn", "BuntThrowBtn")],
+        "cashTxt": gp + "Cash/CashTxt",
+        "timeTxt": gp + "TimeTxt",
+        "playerNameTxt": gp + "PlayerHealth/PlayerNameTxt",
+        "playerHealthBar": gp + "PlayerHealth/PlayerHealthBar",
+        "playerHealthPercentageTxt": gp + "PlayerHealth/PlayerHealthPercentageTxt",
+        "enemyfillImg": gp + "EnemyHealth/EnemyFillImg",
+        "enemyNameTxt": gp + "EnemyHealth/EnemyNameTxt",
+        "enemyPercentageTxt": gp + "EnemyHealth/EnemyPercentageTxt",
+        "sword_Drop_Icon": "sprites/swordIcon",
+        "buntIcon_Drop_Icon": "sprites/buntIcon",
+        "torch_Drop_Icon": "sprites/torchIcon",
+        "pickupBtn": gp + "PickupBtn",
+        "weaponDropBtn": gp + "WeaponDropBtn",
+        "introductionTxt": UI + "IntroductionPanel/IntroductionTxt",
+        "OffSprite": "sprites/OffSprite",
+        "OnSprite": "sprites/OnSprite",
+        "lowSensitivity": pause + "Sensitivity/LowSensitivity",
+        "mediumSensitivity": pause + "Sensitivity/MediumSensitivity",
+        "highSensitivity": pause + "Sensitivity/HighSensitivity",
+        "levelScoreTxt": done + "Score/LevelScoreTxt",
+        "timebounesTxt": done + "Score/TimeBonusTxt",
+        "totalTxt": done + "Score/TotalTxt",
+        "levelCompleteSound": "clips/levelComplete",
+        "star1": done + "Stars/Star1",
+        "star2": done + "Stars/Star2",
+        "star3": done + "Stars/Star3",
+        "levelFailedSound": "clips/levelFailed",
+        "arrow": "Arrow",
+        "ActionCamera": "ActionCamera",
+        "levelKo": UI + "LevelKo",
+        "startupCamera": "StartupCamera",
+        "isSword": False,
+        "fadingImage": UI + "FadingImage",
+    }
+    return obj(GM, {GM: fields, "AudioSource": {"clip": "clips/click"}})
+
+
+def cameras():
+    main = obj("Main Camera", {
+        "Camera": {"depth": 0, "farClip": 200},
+        "AudioListener": {},
+        "ThirdPersonCamera": {},
+        "LockOn": {"range": 8},
+    }, position=[0, 2.2, SPAWN_Z - 3.5])
+    startup = obj("StartupCamera", {"Camera": {"depth": 1, "farClip": 200}}, active=False)
+    # The glide moves the holder; the shake offsets the camera inside it, so the two never fight.
+    action = obj("ActionCamera", {"MoveActionCamera": {"speed": 1.5}},
+                 [obj("ShakeCamera", {"Camera": {"depth": 2, "farClip": 200}, "AudioListener": {},
+                                      "CameraShake": {"magnitude": 4, "roughness": 3, "fadeIn": 1, "fadeOut": 1}})],
+                 active=False)
+    arrow = obj("Arrow", {"arrowScript": {}},
+                [obj("Shaft", position=[0, 0.05, 0.6], scale=[0.15, 0.05, 1.2]),
+                 obj("Head", position=[0, 0.05, 1.35], rotation=[0, 45, 0], scale=[0.45, 0.05, 0.45])],
+                active=False)
+    return [main, startup, action, arrow]
+
+
+# --- Screens -------------------------------------------------------------------------------------
+
+
+def introduction_panel():
+    return panel("IntroductionPanel", [
+        text("Title", "MISSION", (0.5, 0.2), (0, 0), (600, 60), font=40, colour=(1, 0.8, 0.2)),
+        # The typing sound loops from the first visible character until the text is complete.
+        text("IntroductionTxt", "", (0.5, 0.45), (0, 0), (900, 260), font=26,
+             extra={"AudioSource": {"clip": "clips/typing", "loop": True, "volume": 0.7}}),
+        button("StartBtn", "FIGHT", [call("IntroductionPanel", 1)], (0.5, 0.82), (0, 0), (260, 72)),
+    ], active=True)
+
+
+def gameplay_panel():
+    top = (0.5, 0)
+    controls = [
+        obj("LookArea", merged(stretch(), {"TouchLookArea": {}})),
+        obj("MoveStick", merged(rect((0, 1), (170, -170), (260, 260)),
+                                {"Image": {"sprite": "sprites/stickBase", "blocksPointer": False},
+                                 "TouchStick": {"radius": 90}}),
+            [image("Knob", "sprites/stickKnob", (0.5, 0.5), (0, 0), (100, 100), blocksPointer=False)]),
+        touch("JumpBtn", "JUMP", "Jump", (1, 1), (-330, -90), 90),
+        # Unarmed set (shown at the start: the fighters start unarmed).
+        touch("PunchBtn", "PUNCH", "Punch", (1, 1), (-110, -110), 130),
+        touch("KickBtn", "KICK", "Kick", (1, 1), (-250, -190), 110),
+        touch("StrongPunchBtn", "POWER", "StrongPunch", (1, 1), (-110, -260), 110),
+        touch("BlockBtn", "BLOCK", "Block", (1, 1), (-260, -330), 100),
+        touch("ThrowBtn", "STAR", "Throw", (1, 1), (-110, -390), 90),
+        # Sword set: entry 0 always with a hammer, then entry 1 or 2 by the selected car's parity.
+        touch("SwordAttack1Btn", "SLASH", "SwordAttack1", (1, 1), (-110, -110), 130, active=False),
+        touch("SwordAttack2Btn", "CUT", "SwordAttack2", (1, 1), (-250, -190), 110, active=False),
+        touch("SwordCombo1Btn", "COMBO 1", "SwordCombo1", (1, 1), (-110, -260), 110, active=False),
+        touch("SwordCombo2Btn", "COMBO 2", "SwordCombo2", (1, 1), (-390, -110), 100, active=False),
+        touch("SwordCombo3Btn", "COMBO 3", "SwordCombo3", (1, 1), (-390, -250), 100, active=False),
+        touch("SwordBlockBtn", "BLOCK", "Block", (1, 1), (-260, -330), 100, active=False),
+        touch("SwordThrowBtn", "STAR", "Throw", (1, 1), (-110, -390), 90, active=False),
+        # Bat and torch set.
+        touch("BuntAttackBtn", "SWING", "BuntAttack", (1, 1), (-110, -110), 130, active=False),
+        touch("BuntBlockBtn", "BLOCK", "Block", (1, 1), (-260, -330), 100, active=False),
+        touch("BuntThrowBtn", "STAR", "Throw", (1, 1), (-110, -390), 90, active=False),
+    ]
+    return panel("GamePlayPanel", [
+        obj("Controls", stretch(), controls),
+        text("TimeTxt", "00:00", top, (0, 40), (220, 56), font=40),
+        obj("Cash", rect((1, 0), (-250, 40), (200, 48)), [
+            image("CashIcon", "sprites/coin", (0, 0.5), (24, 0), (40, 40), blocksPointer=False),
+            text("CashTxt", "0", (0, 0.5), (120, 0), (140, 44), font=30, align="Left"),
+        ]),
+        button("PauseBtn", "II", [call("GamePlayPanel", 1)], (1, 0), (-60, 44), (72, 72)),
+        obj("PlayerHealth", rect((0, 0), (210, 60), (380, 90)), [
+            text("PlayerNameTxt", "", (0, 0), (110, 16), (220, 30), font=22, align="Left"),
+            image("PlayerHealthBarBack", "sprites/bar", (0, 0), (160, 52), (320, 26), colour=[0.2, 0.2, 0.2],
+                  blocksPointer=False),
+            image("PlayerHealthBar", "sprites/healthBar", (0, 0), (160, 52), (320, 26), blocksPointer=False),
+            text("PlayerHealthPercentageTxt", "100%", (0, 0), (355, 52), (70, 30), font=20),
+        ]),
+        obj("EnemyHealth", rect((0.5, 0), (0, 110), (380, 70)), [
+            text("EnemyNameTxt", "", (0.5, 0), (0, 14), (300, 28), font=20),
+            image("EnemyFillBack", "sprites/bar", (0.5, 0), (0, 46), (320, 20), colour=[0.2, 0.2, 0.2],
+                  blocksPointer=False),
+            image("EnemyFillImg", "sprites/healthBar", (0.5, 0), (0, 46), (320, 20), colour=[1, 0.55, 0.1],
+                  blocksPointer=False),
+            text("EnemyPercentageTxt", "", (0.5, 0), (195, 46), (70, 28), font=18),
+        ]),
+        image("StaminaBar", "sprites/bar", (0, 0), (170, 118), (300, 12), colour=[0.3, 0.7, 1], blocksPointer=False,
+              extra={"CharacterHud": {"staminaBar": gp_path("StaminaBar")}}),
+        button("PickupBtn", "PICK UP", [call("Grib")], (1, 1), (-420, -420), (160, 56), active=False),
+        image("WeaponDropBtn", "sprites/swordIcon", (1, 0), (-60, 140), (80, 80), active=False,
+              extra={"Button": {"calls": [call("DropWeapon")]}}),
+    ], background=None)
+
+
+def gp_path(name):
+    return UI + "GamePlayPanel/" + name
+
+
+def pause_panel():
+    def sens(name, label, n, x):
+        return obj(name, merged(rect((0.5, 0.5), (x, 0), (150, 56)),
+                                {"Image": {"sprite": "sprites/OffSprite"},
+                                 "Button": {"calls": [call("Sensitivity", n)]}}),
+                   [obj("Label", merged(stretch(), {"Text": {"text": label, "fontSize": 22}}))])
+    return panel("PausePanel", [
+        text("Title", "PAUSED", (0.5, 0.15), (0, 0), (500, 70), font=48),
+        button("ResumeBtn", "RESUME", [call("PausePanel", 1)], (0.5, 0.35), (0, 0)),
+        button("RestartBtn", "RESTART", [call("PausePanel", 2)], (0.5, 0.35), (0, 80)),
+        button("HomeBtn", "HOME", [call("PausePanel", 3)], (0.5, 0.35), (0, 160)),
+        button("MoreGamesBtn", "MORE GAMES", [call("PausePanel", 4)], (0.5, 0.35), (0, 240)),
+        obj("Sensitivity", rect((0.5, 0.88), (0, 0), (600, 100)), [
+            text("Label", "CAMERA SENSITIVITY", (0.5, 0), (0, 10), (500, 30), font=20),
+            sens("LowSensitivity", "LOW", 1, -170),
+            sens("MediumSensitivity", "MEDIUM", 2, 0),
+            sens("HighSensitivity", "HIGH", 3, 170),
+        ]),
+    ])
+
+
+def level_complete_panel():
+    def star(n, x, y):
+        return image("Star%d" % n, "sprites/star", (0.5, 0.5), (x, y), (90, 90), active=False)
+
+    def row(label, name, y):
+        return [text(label + "Label", label.upper(), (0.5, 0), (-120, y), (220, 40), font=26, align="Left"),
+                text(name, "0", (0.5, 0), (130, y), (180, 40), font=30, align="Right")]
+    promos = [button("PromoLink%d" % n, str(n), [call("PromoLink%d" % n)], (0, 0.5),
+                     (40 + (n - 1) * 72, 0), (64, 64), font=20) for n in range(1, 11)]
+    return panel("LevelCompletePanel", [
+        text("Title", "LEVEL COMPLETE", (0.5, 0.12), (0, 0), (700, 70), font=48, colour=(1, 0.85, 0.2)),
+        obj("Stars", rect((0.5, 0.28), (0, 0), (360, 110)), [
+            image("StarSlot1", "sprites/starSlot", (0.5, 0.5), (-110, 10), (90, 90)),
+            image("StarSlot2", "sprites/starSlot", (0.5, 0.5), (0, -10), (90, 90)),
+            image("StarSlot3", "sprites/starSlot", (0.5, 0.5), (110, 10), (90, 90)),
+            star(1, -110, 10), star(2, 0, -10), star(3, 110, 10),
+        ]),
+        obj("Score", rect((0.5, 0.5), (0, 0), (500, 150)),
+            row("Score", "LevelScoreTxt", 20) + row("Time bonus", "TimeBonusTxt", 70) + row("Total", "TotalTxt", 120)),
+        button("HomeBtn", "HOME", [call("LevelCompletePanel", 1)], (0.5, 0.75), (-360, 0), (200, 64)),
+        button("ReplayBtn", "REPLAY", [call("LevelCompletePanel", 2)], (0.5, 0.75), (-120, 0), (200, 64)),
+        button("CharactersBtn", "FIGHTERS", [call("LevelCompletePanel", 3)], (0.5, 0.75), (120, 0), (200, 64)),
+        button("MoreGamesBtn", "MORE GAMES", [call("LevelCompletePanel", 4)], (0.5, 0.75), (360, 0), (200, 64),
+               font=22),
+        obj("Promotions", rect((0.5, 0.92), (0, 0), (730, 70)), promos),
+    ])
+
+
+def level_failed_panel():
+    return panel("LevelFailedPanel", [
+        text("Title", "LEVEL FAILED", (0.5, 0.25), (0, 0), (700, 70), font=48, colour=(1, 0.3, 0.3)),
+        button("HomeBtn", "HOME", [call("LevelFailedPanel", 1)], (0.5, 0.6), (-140, 0)),
+        button("RetryBtn", "RETRY", [call("LevelFailedPanel", 2)], (0.5, 0.6), (140, 0)),
+    ])
+
+
+def rate_us_panel():
+    return panel("RateUsPanel", [
+        text("Title", "ENJOYING THE FIGHT?", (0.5, 0.3), (0, 0), (800, 60), font=40),
+        text("Message", "Rate us and tell us what you think.", (0.5, 0.42), (0, 0), (800, 40), font=26),
+        button("RateBtn", "RATE", [call("RateUsPanel", 1)], (0.5, 0.65), (-140, 0)),
+        button("LaterBtn", "LATER", [call("RateUsPanel", 2)], (0.5, 0.65), (140, 0)),
+    ])
+
+
+def map_panel():
+    return panel("MapPanel", [
+        image("Map", "sprites/checker", (0.5, 0.45), (0, 0), (640, 400)),
+        button("ContinueBtn", "CONTINUE", [call("Continue")], (0.5, 0.88), (0, 0)),
+    ])
+
+
+def rewarded_video_panel():
+    bg = UI + "RewardedVideoPanel/RewardedVideoBG"
+    countdown = bg + "/CountdownTxt"
+    # "show" pops the offer up and then starts the countdown; "hide" shrinks it away. The offer
+    # stays active when hidden (at zero size it is neither seen nor pressed), so it can show again.
+    tweens = [
+        {"id": "show", "kind": "Scale", "from": [0, 0, 1], "to": [1, 1, 1], "duration": 0.35, "ease": "OutBack",
+         "whenDone": [call("StartTime", target=countdown, component="TimeScript")]},
+        {"id": "show", "kind": "Fade", "from": [0, 0, 0], "to": [1, 0, 0], "duration": 0.2},
+        {"id": "hide", "kind": "Scale", "from": [1, 1, 1], "to": [0, 0, 1], "duration": 0.25, "ease": "InQuad"},
+        {"id": "hide", "kind": "Fade", "from": [1, 0, 0], "to": [0, 0, 0], "duration": 0.25},
+    ]
+    bg_obj = obj("RewardedVideoBG",
+                 merged(rect((0.5, 0.5), (0, 0), (640, 420)), {"Image": {"sprite": "sprites/panel"}, "Tween": tweens}),
+                 [text("Title", "CONTINUE?", (0.5, 0), (0, 60), (500, 60), font=44),
+                  text("Message", "Watch a video to fight on with 50 health.", (0.5, 0), (0, 130), (600, 40),
+                       font=24),
+                  text("CountdownTxt", "00 : 05", (0.5, 0), (0, 210), (300, 70), font=48,
+                       extra={"TimeScript": {"panelhideaAnimations": bg}}),
+                  button("WatchBtn", "WATCH", [call("OnButtonClick", target=countdown, component="TimeScript")],
+                         (0.5, 1), (0, -70), (260, 72))],
+                 scale=[0, 0, 1])
+    return obj("RewardedVideoPanel", stretch(), [bg_obj], active=False)
+
+
+def level_ko():
+    banner = obj("Banner", merged(rect((0.5, 0.4), (0, 0), (420, 210)),
+                                  {"Image": {"sprite": "sprites/ko"},
+                                   "Tween": {"id": "show", "kind": "Scale", "from": [0, 0, 1], "to": [1, 1, 1],
+                                             "duration": 0.4, "ease": "OutBack"}}),
+                 [obj("Label", merged(stretch(), {"Text": {"text": "K.O.", "fontSize": 110}}))])
+    return obj("LevelKo", stretch(), [banner], active=False)
+
+
+def loading_panel():
+    return panel("LoadingPanel", [
+        text("LoadingTxt", "LOADING...", (0.5, 0.45), (0, 0), (500, 60), font=40),
+        image("LoadingBarBack", "sprites/bar", (0.5, 0.58), (0, 0), (600, 24), colour=[0.2, 0.2, 0.2]),
+        image("LoadingBar", "sprites/bar", (0.5, 0.58), (0, 0), (600, 24), fill=0, colour=[1, 0.6, 0.1]),
+    ], background="sprites/fade")
+
+
+def ui_root():
+    return obj("UI", stretch(), [
+        gameplay_panel(),
+        introduction_panel(),
+        pause_panel(),
+        level_complete_panel(),
+        rate_us_panel(),
+        level_failed_panel(),
+        map_panel(),
+        rewarded_video_panel(),
+        level_ko(),
+        # The checkpoint fade changes only the image's opacity; it starts clear and hidden.
+        obj("FadingImage", merged(stretch(), {"Image": {"sprite": "sprites/fade", "colour": [0, 0, 0], "alpha": 0}}),
+            active=False),
+        loading_panel(),
+    ])
+
+
+# --- Layouts -------------------------------------------------------------------------------------
+
+
+def enemy(kind, name, position):
+    tmpl = ENEMY_TEMPLATES.get(kind)
+    if kind not in ENEMY_TEMPLATES:
+        raise SystemExit("unknown enemy kind %r (add it to ENEMY_TEMPLATES)" % kind)
+    if tmpl:
+        return obj(name, template=tmpl, position=position, rotation=[0, 180, 0])
+    return obj(name, {"CapsuleCollider": {"radius": 0.35, "height": 1.8, "offset": [0, 0.9, 0]}},
+               tag="Enemy", position=position, rotation=[0, 180, 0])
+
+
+def group_positions(count, centre_z, spread=2.2):
+    out = []
+    for i in range(count):
+        x = (i - (count - 1) / 2) * spread
+        z = centre_z + (0.8 if i % 2 else 0)
+        out.append((x, 0, z))
+    return out
+
+
+def layout(index, spec, flow):
+    waves = spec["waves"]
+    width = spec["width"]
+    groups = spec["groups"]
+    if len(groups) != waves + 1:
+        raise SystemExit("level %d: %d groups for %d waves (need waves + 1)" % (index + 1, len(groups), waves))
+    for g in groups:
+        if not 1 <= len(g) <= 6:
+            raise SystemExit("level %d: a group needs 1 to 6 enemies" % (index + 1))
+    stages = waves + 1 if flow == "stages" else 1
+    length = STAGE * stages
+    centre_z = STAGE * (stages - 1) / 2
+    far_z = STAGE * (stages - 1) + STAGE / 2
+
+    arena = [
+        obj("Floor", {"BoxCollider": {"size": [width, 1, length]}}, position=[0, -0.5, centre_z]),
+        obj("LeftWall", {"BoxCollider": {"size": [0.5, WALL_HEIGHT, length]}},
+            position=[-width / 2 - 0.25, WALL_HEIGHT / 2, centre_z]),
+        obj("RightWall", {"BoxCollider": {"size": [0.5, WALL_HEIGHT, length]}},
+            position=[width / 2 + 0.25, WALL_HEIGHT / 2, centre_z]),
+        obj("BackWall", {"BoxCollider": {"size": [width + 1, WALL_HEIGHT, 0.5]}},
+            position=[0, WALL_HEIGHT / 2, -STAGE / 2 - 0.25]),
+        obj("FrontWall", {"BoxCollider": {"size": [width + 1, WALL_HEIGHT, 0.5]}},
+            position=[0, WALL_HEIGHT / 2, far_z + 0.25]),
+    ]
+    for n, (name, stage, x, z, w, h, d) in enumerate(spec["props"]):
+        stage = stage if flow == "stages" else 0
+        arena.append(obj("%s%d" % (name, n + 1), {"BoxCollider": {"size": [w, h, d]}},
+                         position=[x, h / 2, stage * STAGE + z]))
+
+    # Fence k closes the way from stage k to stage k + 1; with one stage they stack at its far end.
+    fences = []
+    for k in range(waves):
+        z = STAGE * k + STAGE / 2 if flow == "stages" else far_z - 0.6 * k
+        fences.append(obj("Fence%d" % (k + 1), {"BoxCollider": {"size": [width, WALL_HEIGHT, 0.4]}, "NavObstacle": {}},
+                          position=[0, WALL_HEIGHT / 2, z]))
+
+    # Checkpoint k is the one the frame check opens after wave k; it is consumed from the front.
+    points = []
+    for k in range(waves):
+        if flow == "stages":
+            pos = [0, 1, STAGE * k + STAGE / 2 + 3]
+            size = [width, 2, 2]
+        else:
+            pos = [(-4 if k % 2 == 0 else 4), 1, -1 + 3 * k]
+            size = [2.5, 2, 2.5]
+        points.append(obj("CheckPoint%d" % (k + 1), {"BoxCollider": {"size": size, "trigger": True}},
+                          active=False, position=pos))
+
+    enemy_groups = []
+    for k, kinds in enumerate(groups):
+        if flow == "stages":
+            z = STAGE * k + ENEMY_Z
+        else:
+            z = ENEMY_Z + 2 * k
+        members = [enemy(kind, "%s%d" % (kind, i + 1), p)
+                   for i, (kind, p) in enumerate(zip(kinds, group_positions(len(kinds), z)))]
+        if k == waves:
+            # The last stage's marker arms the ending when its group comes in.
+            members.append(obj("LastMove", {"LastMove": {"lastCutsceneObj": "Level%d/Cutscene" % (index + 1)}},
+                               position=[0, 0, z]))
+        enemy_groups.append(obj("Wave%d" % k, children=members, active=(k == 0)))
+
+    # The closing cut-scene: a short hold of the view, then the level is complete.
+    cutscene = obj("Cutscene", {"Tween": {"id": "show", "kind": "Scale", "from": [1, 1, 1], "to": [1, 1, 1],
+                                          "duration": 2.5, "playOnEnable": True,
+                                          "whenDone": [call("LevelComplete")]}},
+                   active=False, position=[0, 0, far_z - STAGE / 2])
+
+    return obj("Level%d" % (index + 1), children=[
+        obj("SpawnPoint", position=[0, 0, SPAWN_Z], rotation=[0, 0, 0]),
+        obj("Arena", {"NavSurface": {}}, arena),
+        obj("Fence", children=fences),
+        obj("Points", children=points),
+        obj("Enemies", children=enemy_groups),
+        cutscene,
+    ], active=False)
+
+
+def scene(flow):
+    about = ("The level scene: session controller, registry, cameras, screens and the ten level layouts (%s flow). "
+             "Written by scripts/content/make_level.py; edit the generator, not this file." % flow)
+    objects = [sound_manager(), data_script(), level_manager(), game_manager()]
+    objects += cameras()
+    objects += [layout(i, spec, flow) for i, spec in enumerate(LEVELS)]
+    objects.append(ui_root())
+    return {"about": about, "objects": objects}
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--flow", choices=("stages", "fade"), default="stages")
+    ap.add_argument("--out", default=OUT)
+    ap.add_argument("--check", action="store_true", help="compare with the file instead of writing it")
+    args = ap.parse_args()
+    text_out = json.dumps(scene(args.flow), indent=1) + "\n"
+    if args.check:
+        try:
+            with open(args.out, encoding="utf-8") as f:
+                same = f.read() == text_out
+        except OSError:
+            same = False
+        print("up to date" if same else "differs: run scripts/content/make_level.py")
+        return 0 if same else 1
+    with open(args.out, "w", encoding="utf-8") as f:
+        f.write(text_out)
+    print("wrote %s" % os.path.relpath(args.out, ROOT))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

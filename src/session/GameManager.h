@@ -1,0 +1,98 @@
+// The level session controller: starts the level, opens stages as waves are cleared, ends the
+// level in completion or failure, runs the continue offer and the level clock, and holds the
+// flags that tell the fighters to hold still. The screens' buttons come with the screens work.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/AudioClip.h"
+#include "core/Component.h"
+#include "core/Describe.h"
+#include "ui/Sprite.h"
+
+namespace wb {
+class AudioSource;
+class Image;
+class SceneLoad;
+class Text;
+}  // namespace wb
+
+using ObjectRef = wb::Ref<wb::SceneObject>;
+
+class GameManager : public wb::Component {
+  WB_TYPE(GameManager, wb::Component)
+ public:
+  static inline wb::Ref<GameManager> instance;
+
+  bool Testing = false;
+  ObjectRef introductionPanel, gamePlayPanel, loadingPanel, pausePanel, levelCompletePanel, levelFailedPanel,
+      rateUsPanel, mapPanel, rewardedVideoPanel, rewardedVideoBG;
+  std::vector<ObjectRef> unArmedControls, swordControls, buntControls;
+  wb::Ref<wb::Text> cashTxt, timeTxt;
+  wb::Ref<wb::Text> playerNameTxt;
+  wb::Ref<wb::Image> playerHealthBar;
+  wb::Ref<wb::Text> playerHealthPercentageTxt;
+  wb::Ref<wb::Image> enemyfillImg;
+  wb::Ref<wb::Text> enemyNameTxt, enemyPercentageTxt;
+  std::shared_ptr<wb::Sprite> sword_Drop_Icon, buntIcon_Drop_Icon, torch_Drop_Icon;
+  ObjectRef pickupBtn, weaponDropBtn;
+  wb::Ref<wb::Text> introductionTxt;
+  std::shared_ptr<wb::Sprite> OffSprite, OnSprite;
+  wb::Ref<wb::Image> lowSensitivity, mediumSensitivity, highSensitivity;
+  wb::Ref<wb::Text> levelScoreTxt, timebounesTxt, totalTxt;
+  std::shared_ptr<wb::AudioClip> levelCompleteSound;
+  ObjectRef star1, star2, star3;
+  std::shared_ptr<wb::AudioClip> levelFailedSound;
+  ObjectRef player, arrow, levelObject, ActionCamera, levelKo, pickupItem, playerWeapon, startupCamera;
+  int wave = 0;
+  bool isGame = false;
+  bool lastMove = false;
+  bool lastObject = false;
+  bool isPassued = false;  // the spelling is the callers' contract
+  bool DontMove = false;
+  bool DontAttack = false;
+  bool DontApplyDemage = false;
+  bool powerHit = false;
+  bool isSword = false;
+  wb::Ref<wb::Image> fadingImage;
+  bool isadshow = false;
+  bool onetime = false;
+  // The background load the screens start; the loading screen releases it.
+  std::shared_ptr<wb::SceneLoad> operation;
+
+  static void describe(wb::Describe<GameManager>& d);
+
+  void InvokeLevelComplete();
+  void LevelComplete();
+  void LevelFailed();
+  void ActionCamera_Disable();
+  void ShowRewardPanel();
+  void RewardPlayer();
+  void OnAdSkiped();
+  // Plays `clip` once from a temporary object at `pos`, which goes when the clip ends.
+  void AddAudio(glm::vec3 pos, const std::shared_ptr<wb::AudioClip>& clip);
+  // The remaining level time in seconds.
+  int remainingTime() const { return time; }
+
+ protected:
+  void onWake() override;
+  void onBegin() override;
+  void onFrame() override;
+
+ private:
+  void EanbleStars();  // the spelling is the callers' contract
+  void DisableEnemies();
+  void SoundFunction();
+  void time_Fucntion();
+  void openStage();
+
+  ObjectRef target;
+  wb::Ref<wb::AudioSource> audioSource;
+  int time = 0;
+  int mint = 0;
+  int sec = 0;
+};
