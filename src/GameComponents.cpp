@@ -6,7 +6,14 @@
 #include "cameras/DestroyByTime.h"
 #include "cameras/MoveActionCamera.h"
 #include "enemies/EnemyAI_2.h"
+#include "content/DataAsset.h"
+#include "enemies/Boss.h"
 #include "enemies/EnemyHealth.h"
+#include "enemies/EnemyHit.h"
+#include "enemies/EnemySettings.h"
+#include "enemies/SwordAI.h"
+#include "player/Markers.h"
+#include "player/MeleeCombatInput.h"
 #include "player/Player.h"
 #include "player/PlayerHealth.h"
 #include "session/DataScript.h"
@@ -25,9 +32,13 @@ void registerGameTypes() {
                                &typeOf<arrowScript>(), &typeOf<LastMove>(), &typeOf<DestroyByTime>(),
                                &typeOf<MoveActionCamera>(), &typeOf<Player>(), &typeOf<HealthManager>(),
                                &typeOf<PlayerHealth>(), &typeOf<EnemyHealth>(), &typeOf<EnemyAI_2>(),
-                               &typeOf<AdManager>()}) {
+                               &typeOf<AdManager>(), &typeOf<EnemySettings>(), &typeOf<Boss>(),
+                               &typeOf<SwordAI>(), &typeOf<BuntAI>(), &typeOf<MeleeCombatInput>(),
+                               &typeOf<leftHand>(), &typeOf<rightHand>(), &typeOf<leftFoot>(), &typeOf<rightFoot>(),
+                               &typeOf<RightHandWeapons>()}) {
     types::add(*type);
   }
+  registerDataAsset(typeOf<EnemyHit>());
 }
 
 }  // namespace wb::game

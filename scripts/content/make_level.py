@@ -85,6 +85,10 @@ LEVELS = [
                ("Planter", 2, -7, 0, 2, 0.8, 2), ("Fountain", 3, 0, 9, 4, 1, 2)]},
 ]
 
+# Classes and fields that later work adds: set these once they exist and regenerate.
+CHECKPOINT_SCRIPT = None     # "CheckPointScript": the trigger component on each checkpoint
+ACTION_CAMERA_SPEED = None   # MoveActionCamera.speed, the glide rate of the action camera
+
 STAGE = 24.0         # length of one stage along +Z; stage k is centred on z = k * STAGE
 WALL_HEIGHT = 3.0
 SPAWN_Z = -4.0       # the fighter starts here in stage 0, facing +Z
@@ -332,7 +336,8 @@ def cameras():
     }, position=[0, 2.2, SPAWN_Z - 3.5])
     startup = obj("StartupCamera", {"Camera": {"depth": 1, "farClip": 200}}, active=False)
     # The glide moves the holder; the shake offsets the camera inside it, so the two never fight.
-    action = obj("ActionCamera", {"MoveActionCamera": {"speed": 1.5}},
+    glide = {} if ACTION_CAMERA_SPEED is None else {"speed": ACTION_CAMERA_SPEED}
+    action = obj("ActionCamera", {"MoveActionCamera": glide},
                  [obj("ShakeCamera", {"Camera": {"depth": 2, "farClip": 200}, "AudioListener": {},
                                       "CameraShake": {"magnitude": 4, "roughness": 3, "fadeIn": 1, "fadeOut": 1}})],
                  active=False)
@@ -620,8 +625,12 @@ def layout(index, spec, flow):
         else:
             pos = [(-4 if k % 2 == 0 else 4), 1, -1 + 3 * k]
             size = [2.5, 2, 2.5]
-        points.append(obj("CheckPoint%d" % (k + 1), {"BoxCollider": {"size": size, "trigger": True}},
-                          active=False, position=pos))
+        comps = {"BoxCollider": {"size": size, "trigger": True}}
+        if CHECKPOINT_SCRIPT:
+            # Entering closes the fence behind the player, so the new wave and the player share a stage.
+            fields = {"fence": "Level%d/Fence/Fence%d" % (index + 1, k + 1)} if flow == "stages" else {}
+            comps[CHECKPOINT_SCRIPT] = fields
+        points.append(obj("CheckPoint%d" % (k + 1), comps, active=False, position=pos))
 
     enemy_groups = []
     for k, kinds in enumerate(groups):
@@ -656,11 +665,25 @@ def layout(index, spec, flow):
 def scene(flow):
     about = ("The level scene: session controller, registry, cameras, screens and the ten level layouts (%s flow). "
              "Written by scripts/content/make_level.py; edit the generator, not this file." % flow)
-    objects = [sound_manager(), data_script(), level_manager(), game_manager()]
+    # The ad facade lives on in later scenes; a level opened directly brings its own.
+    objects = [sound_manager(), obj("AdManager", {"AdManager": {}}), data_script(), level_manager(), game_manager()]
     objects += cameras()
     objects += [layout(i, spec, flow) for i, spec in enumerate(LEVELS)]
     objects.append(ui_root())
     return {"about": about, "objects": objects}
+
+
+def dump(value, indent=0, width=110):
+    """JSON with short values kept on one line, so that a diff shows the object that changed."""
+    flat = json.dumps(value, ensure_ascii=False)
+    if not isinstance(value, (dict, list)) or len(flat) + indent <= width or not value:
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(value, list):
+        items = [pad + dump(v, indent + 2, width) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+    items = [pad + json.dumps(k) + ": " + dump(v, indent + 2, width) for k, v in value.items()]
+    return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
 
 
 def main():
@@ -669,7 +692,7 @@ def main():
     ap.add_argument("--out", default=OUT)
     ap.add_argument("--check", action="store_true", help="compare with the file instead of writing it")
     args = ap.parse_args()
-    text_out = json.dumps(scene(args.flow), indent=1) + "\n"
+    text_out = dump(scene(args.flow)) + "\n"
     if args.check:
         try:
             with open(args.out, encoding="utf-8") as f:

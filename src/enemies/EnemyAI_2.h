@@ -1,10 +1,91 @@
-// The enemy fighter brain. A placeholder with no behaviour yet: the session only enables and
-// disables it; the enemy brain work builds it.
+// The enemy fighter brain: walks to the player on the nav mesh, takes attack turns by the turn
+// rule, attacks with pauses and heavy blows, walks back and comes forward again, and throws
+// shurikens from its retreat point. The counters and flags the strike code reads live here.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "animation/Animator.h"
 #include "core/Component.h"
 #include "core/Describe.h"
+#include "core/Routine.h"
 
+namespace wb {
+class NavAgent;
+}
+class Boss;
+class BuntAI;
+class EnemySettings;
+class SwordAI;
+
+// The class name and the misspelled names below are the content's and callers' contract.
 class EnemyAI_2 : public wb::Component {
   WB_TYPE(EnemyAI_2, wb::Component)
+ public:
+  wb::Ref<wb::Animator> anim;
+  wb::Ref<wb::NavAgent> agent;
+  wb::StateSample stateInfo;
+  // Name hashes; only `walk` is used, the others are kept as the brain declares them.
+  std::int32_t walk = wb::Animator::hashOf("walk");
+  std::int32_t backWalk = wb::Animator::hashOf("backWalk");
+  std::int32_t punch1 = wb::Animator::hashOf("punch1");
+  std::int32_t punch2 = wb::Animator::hashOf("punch2");
+  std::int32_t kick1 = wb::Animator::hashOf("kick1");
+  std::int32_t IDLE = wb::Animator::hashOf("Base Layer.Idle");
+  std::int32_t WALK = wb::Animator::hashOf("Base Layer.Walk");
+  std::int32_t WALKBACK = wb::Animator::hashOf("Base Layer.WalkBack");
+  bool wait = false;
+  float distance = 0;
+  int waitCounter = 0;
+  int waitNumber = 0;
+  int walkBackcounter = 0;
+  int walkBackNumber = 0;
+  bool walkBack = false;
+  bool oneTime = false;
+  bool oneTime1 = false;
+  int hitCount = 0;
+  bool knockdown = false;
+  int hitRecived = 0;
+  bool enemyKnockdown = false;
+  float force = 0;
+  bool shurikenBool = false;
+  bool shurikenBool2 = false;
+  bool thisEnemyState = false;
+  bool stopForce = false;
+  wb::Ref<SwordAI> swordAI;
+  wb::Ref<BuntAI> buntAI;
+  wb::Ref<EnemySettings> enemySettings;
+  wb::Ref<Boss> bossScript;
+  bool ShurikenAttack = false;
+  int ShurikenCount = 0;
+  int idlewalkbacknumber = 3;
+  float idlewalckbackCounter = 0;
+  bool one = false;
+  int knockdownCount = 0;
+
+  static void describe(wb::Describe<EnemyAI_2>& d);
+
+  void ThisEnemyState();
+  bool checkForOtherEnemies(const std::vector<wb::SceneObject*>& enemies);
+  void Attack();
+  // The post-attack pause and the heavy-attack bookkeeping; the sword and boss attacks start it too.
+  wb::Routine SetWaitFalse(float time);
+  void Rotate();
+  bool CheckNockDownState() const;
+  void DoWalkBackStuff(float wait);
+  void SetBoolTrue();
+  void Shuriken();
+  void ResetTrigger(std::string id);
+
+ protected:
+  void onBegin() override;
+  void onFrame() override;
+
+ private:
+  bool isState(const char* name) const { return stateInfo.isName(name); }
+  void beginWalkBack();
+  void chooseRetreatPoint();
+  void atRetreatPoint();
+  wb::Routine resetTriggerLater(std::string id);
 };

@@ -1,0 +1,36 @@
+// An arena for enemy tests: a floor with a nav mesh, the player at the centre (on the real
+// controller and animator), the registry, the session controller's enemy display, and enemies
+// described by the test, loaded as the level scene at a chosen build index.
+#pragma once
+
+#include <string>
+
+#include "enemies/EnemyAI_2.h"
+#include "enemies/EnemyHealth.h"
+#include "enemies/EnemySettings.h"
+#include "player/MeleeCombatInput.h"
+#include "TestKit.h"
+
+namespace wb::test {
+
+class EnemyFixture : public SceneFixture {
+ protected:
+  static void SetUpTestSuite();
+  EnemyFixture();
+
+  // An enemy object's JSON: name, type, position and extra components.
+  static std::string enemy(const std::string& name, const std::string& type, float x, float z,
+                           const std::string& brain = R"({"enabled": true})");
+  void load(const std::string& enemies, int sceneIndex = 2);
+
+  SceneObject* object(const std::string& name) { return world().find(name); }
+  EnemyAI_2* brain(const std::string& name) { return object(name)->get<EnemyAI_2>(); }
+  EnemySettings* settings(const std::string& name) { return object(name)->get<EnemySettings>(); }
+  EnemyHealth* health(const std::string& name) { return object(name)->get<EnemyHealth>(); }
+  MeleeCombatInput& player() { return *MeleeCombatInput::instance; }
+  std::string state(const std::string& name) { return object(name)->get<Animator>()->sample(0).name(); }
+
+  ContentFolder folder;
+};
+
+}  // namespace wb::test
