@@ -16,6 +16,7 @@
 #include "player/MeleeCombatInput.h"
 #include "player/Player.h"
 #include "player/PlayerHealth.h"
+#include "player/ShurikenScript.h"
 #include "session/DataScript.h"
 #include "session/GameManager.h"
 #include "session/LastMove.h"
@@ -35,7 +36,7 @@ void registerGameTypes() {
                                &typeOf<AdManager>(), &typeOf<EnemySettings>(), &typeOf<Boss>(),
                                &typeOf<SwordAI>(), &typeOf<BuntAI>(), &typeOf<MeleeCombatInput>(),
                                &typeOf<leftHand>(), &typeOf<rightHand>(), &typeOf<leftFoot>(), &typeOf<rightFoot>(),
-                               &typeOf<RightHandWeapons>()}) {
+                               &typeOf<RightHandWeapons>(), &typeOf<Heath>(), &typeOf<ShurikenScript>()}) {
     types::add(*type);
   }
   registerDataAsset(typeOf<EnemyHit>());

@@ -561,10 +561,11 @@ def ui_root():
 
 
 def enemy(kind, name, position):
-    tmpl = ENEMY_TEMPLATES.get(kind)
     if kind not in ENEMY_TEMPLATES:
         raise SystemExit("unknown enemy kind %r (add it to ENEMY_TEMPLATES)" % kind)
+    tmpl = ENEMY_TEMPLATES[kind]
     if tmpl:
+        # The template brings its own tag, colliders and brain.
         return obj(name, template=tmpl, position=position, rotation=[0, 180, 0])
     return obj(name, {"CapsuleCollider": {"radius": 0.35, "height": 1.8, "offset": [0, 0.9, 0]}},
                tag="Enemy", position=position, rotation=[0, 180, 0])

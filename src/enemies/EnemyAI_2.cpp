@@ -51,7 +51,11 @@ void EnemyAI_2::describe(wb::Describe<EnemyAI_2>& d) {
       .op("DoWalkBackStuff", &EnemyAI_2::DoWalkBackStuff)
       .op("SetBoolTrue", &EnemyAI_2::SetBoolTrue)
       .op("Shuriken", &EnemyAI_2::Shuriken)
-      .op("ResetTrigger", &EnemyAI_2::ResetTrigger);
+      .op("ResetTrigger", &EnemyAI_2::ResetTrigger)
+      .op("ForceBolean", &EnemyAI_2::ForceBolean)
+      .op("Drop", &EnemyAI_2::Drop)
+      .op("Hit1andHit2", &EnemyAI_2::Hit1andHit2)
+      .op("playerReactingTrue", &EnemyAI_2::playerReactingTrue);
 }
 
 namespace {

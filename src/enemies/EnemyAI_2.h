@@ -78,6 +78,16 @@ class EnemyAI_2 : public wb::Component {
   void Shuriken();
   void ResetTrigger(std::string id);
 
+  // Reactions to the player's strikes (run by the player's component, which starts them).
+  wb::Routine CheckForknockdown2();
+  wb::Routine ApplyForce2();
+  wb::Routine lastShort();
+  // Animation events of the fall and hit clips.
+  void ForceBolean();
+  void Drop();
+  void Hit1andHit2();
+  void playerReactingTrue() {}
+
  protected:
   void onBegin() override;
   void onFrame() override;

@@ -1,29 +1,135 @@
-// The player fighter's combat component, on the character controller's input base. For now only
-// what the enemies read (the registered instance, its animator and layer samples, the knock-down
-// test and the sword-death flag); the moves, blocking and animation events come with the player
-// combat work, which completes this class.
+// The player fighter's combat component, on the character controller's input base: the player's
+// buttons become moves (punches, kicks, blade and bat attacks, block, throw), the automatic turn
+// to the nearest enemy, the super-move condition, the melee bookkeeping of the attack windows,
+// the strikes' resolution at the clips' impact frames, and the small animation-event receivers.
 #pragma once
+
+#include <functional>
+#include <vector>
 
 #include "animation/Animator.h"
 #include "character/CharacterInput.h"
+#include "character/MeleeFighter.h"
 #include "core/Describe.h"
+#include "core/Routine.h"
+#include "input/Bindings.h"
 
-class MeleeCombatInput : public wb::CharacterInput {
+namespace wb {
+class MeleeManager;
+}
+class EnemyAI_2;
+
+class MeleeCombatInput : public wb::CharacterInput, public wb::MeleeFighter {
   WB_TYPE(MeleeCombatInput, wb::CharacterInput)
  public:
   static inline wb::Ref<MeleeCombatInput> instance;
 
+  wb::InputBinding weakAttackInput{"Mouse0", "RB", "RB"};
+  wb::InputBinding strongAttackInput{"Alpha1", "RT", "RT"};
+  wb::InputBinding blockInput{"T", "T", "T"};
+  wb::InputBinding kickAttackInput{"K", "RB", "RB"};
+  wb::InputBinding throwAttackInput{"H", "RB", "RB"};
+  wb::InputBinding swordAttack1{"M", "RB", "RB"};
+  wb::InputBinding swordAttack2{"N", "RB", "RB"};
+  wb::InputBinding swordCombo1{"O", "RB", "RB"};
+  wb::InputBinding swordCombo2{"P", "RB", "RB"};
+  wb::InputBinding swordCombo3{"I", "RB", "RB"};
+  wb::InputBinding buntAttackInput{"Y", "RB", "RB"};
+  wb::Ref<wb::MeleeManager> meleeManager;
+  bool attacking = false;  // read through isAttacking()
+  bool blocking = false;   // read through isBlocking()
+  // Raised at the end of every input handling, with this component.
+  std::vector<std::function<void(MeleeCombatInput&)>> onUpdateInput;
+  bool lockMeleeInput = false;
+  wb::Ref<wb::SceneObject> enemy;
   wb::Ref<wb::Animator> anim;
   wb::StateSample stateInfo;   // layer 0, sampled every physics step
   wb::StateSample stateInfo5;  // layer 5, sampled every physics step
+  int punchIndex = 0;
+  bool isPlayerReacting = false;
+  float force = 3.f;
+  float speed = 0;
+  wb::Ref<wb::SceneObject> ParticalPostion;  // the spelling is the content's contract
+  bool early = false;
   bool DiedFromSword = false;
 
   static void describe(wb::Describe<MeleeCombatInput>& d);
 
-  // True while the layer-5 sample is a knock-down, getting up, death or super move.
+  // The melee-fighter interface.
+  void OnEnableAttack() override;
+  void OnDisableAttack() override;
+  void ResetAttackTriggers() override;
+  void BreakAttack(int breakAtkID) override;
+  void OnRecoil(int recoilID) override;
+  void OnReceiveAttack(const wb::MeleeDamage& damage, wb::SceneObject* attacker) override;
+  bool isAttacking() const override { return attacking; }
+  bool isBlocking() const override { return blocking; }
+  bool isArmed() const override;
+
+  bool lockInventory() const;
   bool isInknockDownState() const;
+  void SetLockMeleeInput(bool value);
+  bool MeleeAttackConditions();
+  bool MeleeAttackStaminaConditions() const { return true; }
+
+  // The moves (the names are the content's contract).
+  void TriggerWeakAttack();
+  void TriggerStrongAttack();
+  void TriggerKickAttack();
+  void TriggerBuntAttack();
+  void TriggerSwordAttack1();
+  void TriggerSwordAttack2();
+  void TriggerCombo1();
+  void TriggerCombo2();
+  void TriggerCombo3();
+  void Rotate();
+  void Throw();
+  // Whether the next blow on the target is a super move instead (the last enemy, nearly beaten, close).
+  bool superMoveCondition() const;
+  // Placeholders until the super moves are built: the trigger only marks the move as started.
+  void TriggerSupper_Punch() {}
+  void TriggerSupper_Kick() {}
+
+  // Strikes, called by the attack clips' events at their impact frames.
+  void Check4Hit(int a);
+  void InstantiateHitParticals(glm::vec3 pos);
+  void Check4SwordHit(int a);
+  void InstantiateSwordHitParticals(int a);
+  void Check4EnemyBlock(int a);
+  void CheckForknockdown();
+
+  // Animation events.
+  void playerReactingTrue();
+  void playerReactingFalse();
+  void StartUpEnding();
+  void Sound1();
+  void BodyHitSound();
+  void effect();
+  void JumpParticles() {}
 
  protected:
   void onWake() override;
   void physicsStep() override;
+  void InputHandle() override;
+  bool movementHeld() const override { return isInknockDownState(); }
+  bool holdStill() const override { return isPlayerReacting; }
+
+ private:
+  void KICK();
+  void MeleeWeakAttackInput();
+  void MeleeStrongAttackInput();
+  void BlockingInput();
+  void SwordInput();
+  void BuntAttack();
+  void UpdateMeleeAnimations();
+  void UpdateAttackBehaviour();
+  void jumpLanding();
+  void attack(int attackID, const char* trigger, bool turnFirst);
+  bool superMoveInstead(void (MeleeCombatInput::*start)());
+  // The target's brain when the strike gate lets a strike of this reach through.
+  EnemyAI_2* gate(float reach) const;
+  int unarmedDamage() const;
+  wb::Routine checkForknockdownRoutine();
+  wb::Routine applyForce(wb::Ref<wb::SceneObject> target);
+  wb::MeleeManager* melee();
 };

@@ -8,6 +8,7 @@
 #include "animation/Animator.h"
 #include "audio/AudioSource.h"
 #include "character/CameraLookup.h"
+#include "content/Template.h"
 #include "cameras/MoveActionCamera.h"
 #include "core/Engine.h"
 #include "core/SceneObject.h"
@@ -332,6 +333,10 @@ void GameManager::AddAudio(glm::vec3 pos, const std::shared_ptr<wb::AudioClip>& 
   source->clip = clip;
   source->play();
   world().destroyAfter(holder, clip->length());
+}
+
+void GameManager::InstantiateObject(const std::shared_ptr<wb::Template>& source, const wb::SceneObject& at) {
+  if (source) wb::spawn(*source, at.position(), at.rotation());
 }
 
 void GameManager::SoundFunction() {

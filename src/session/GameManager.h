@@ -16,6 +16,7 @@
 
 namespace wb {
 class AudioSource;
+class Template;
 class Image;
 class SceneLoad;
 class Text;
@@ -75,6 +76,8 @@ class GameManager : public wb::Component {
   void OnAdSkiped();
   // Plays `clip` once from a temporary object at `pos`, which goes when the clip ends.
   void AddAudio(glm::vec3 pos, const std::shared_ptr<wb::AudioClip>& clip);
+  // A copy of `source` at the position and rotation of `at`.
+  void InstantiateObject(const std::shared_ptr<wb::Template>& source, const wb::SceneObject& at);
   // The remaining level time in seconds.
   int remainingTime() const { return time; }
 

@@ -31,6 +31,8 @@ void CharacterInput::find() {
   if (!camera_) {
     camera_ = Ref<ThirdPersonCamera>(world().findFirst<ThirdPersonCamera>(true));
     if (motor_ && camera_ && !motor_->referenceCamera) motor_->referenceCamera = Ref<SceneObject>(camera_->object());
+    // A fighter spawned into the scene is what the scene's camera follows, unless told otherwise.
+    if (camera_ && !camera_->target) camera_->target = Ref<SceneObject>(object());
   }
   if (!hud_) hud_ = Ref<CharacterHud>(world().findFirst<CharacterHud>(true));
 }
