@@ -2,7 +2,7 @@
 // attacks and walk-backs, and the retreat search.
 #include <gtest/gtest.h>
 
-#include "EnemyFixture.h"
+#include "ArenaFixture.h"
 #include "navigation/NavAgent.h"
 
 #include <set>
@@ -10,7 +10,7 @@
 namespace wb::test {
 namespace {
 
-using EnemyBrain = EnemyFixture;
+using EnemyBrain = ArenaFixture;
 
 TEST_F(EnemyBrain, EachTypeGetsItsReachAnimationSetAndWeapon) {
   struct Case {

@@ -2,7 +2,7 @@
 // brain, reaction, weapon drop and removal, also for knock-out deaths.
 #include <gtest/gtest.h>
 
-#include "EnemyFixture.h"
+#include "ArenaFixture.h"
 #include "session/GameManager.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
@@ -10,7 +10,7 @@
 namespace wb::test {
 namespace {
 
-using EnemyHealthTest = EnemyFixture;
+using EnemyHealthTest = ArenaFixture;
 
 std::string uiText(World& w, const char* path) { return w.find(path)->get<Text>()->text; }
 

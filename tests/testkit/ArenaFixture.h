@@ -1,6 +1,6 @@
-// An arena for enemy tests: a floor with a nav mesh, the player at the centre (on the real
-// controller and animator), the registry, the session controller's enemy display, and enemies
-// described by the test, loaded as the level scene at a chosen build index.
+// An arena for fight tests: a floor with a nav mesh, the player at the centre (on the real
+// controller, animator and health), the registry, the session controller with the player's and
+// enemies' displays, and enemies described by the test, loaded as the level scene at a build index.
 #pragma once
 
 #include <string>
@@ -13,15 +13,17 @@
 
 namespace wb::test {
 
-class EnemyFixture : public SceneFixture {
+class ArenaFixture : public SceneFixture {
  protected:
   static void SetUpTestSuite();
-  EnemyFixture();
+  ArenaFixture();
 
   // An enemy object's JSON: name, type, position and extra components.
   static std::string enemy(const std::string& name, const std::string& type, float x, float z,
                            const std::string& brain = R"({"enabled": true})");
   void load(const std::string& enemies, int sceneIndex = 2);
+  // The player object's name (before load): "Player2Rig..." fighters hit lighter, "scifi..." are female.
+  std::string playerName = "Hero";
 
   SceneObject* object(const std::string& name) { return world().find(name); }
   EnemyAI_2* brain(const std::string& name) { return object(name)->get<EnemyAI_2>(); }
