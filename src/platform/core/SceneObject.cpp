@@ -139,8 +139,10 @@ Component* SceneObject::add(const TypeInfo& type) {
   made.release();
   component->object_ = this;
   components_.emplace_back(component);
+  const HandleId id = component->handle();
   world_->registerComponent(*component);
-  return component;
+  // Its wake may have destroyed it, or this object, at once (a second copy of a singleton).
+  return static_cast<Component*>(Tracked::resolve(id));
 }
 
 void SceneObject::remove(Component& component) { world_->destroyComponent(component); }

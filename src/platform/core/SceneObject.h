@@ -83,6 +83,8 @@ class SceneObject : public Tracked {
   std::vector<T*> getAllInChildren(bool includeInactive = false) const;
   template <class T>
   T* getInParent() const;
+  // Adds a component; it wakes inside the call when the object is active. Returns nullptr if it
+  // could not be made or was destroyed while waking.
   template <class T>
   T* add();
   Component* add(const TypeInfo& type);
