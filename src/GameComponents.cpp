@@ -11,6 +11,7 @@
 #include "enemies/EnemyHealth.h"
 #include "enemies/EnemyHit.h"
 #include "enemies/EnemySettings.h"
+#include "enemies/Shuriken_Enemy.h"
 #include "enemies/SwordAI.h"
 #include "player/Markers.h"
 #include "player/MeleeCombatInput.h"
@@ -36,7 +37,7 @@ void registerGameTypes() {
                                &typeOf<AdManager>(), &typeOf<EnemySettings>(), &typeOf<Boss>(),
                                &typeOf<SwordAI>(), &typeOf<BuntAI>(), &typeOf<MeleeCombatInput>(),
                                &typeOf<leftHand>(), &typeOf<rightHand>(), &typeOf<leftFoot>(), &typeOf<rightFoot>(),
-                               &typeOf<RightHandWeapons>(), &typeOf<Heath>(), &typeOf<ShurikenScript>()}) {
+                               &typeOf<RightHandWeapons>(), &typeOf<Heath>(), &typeOf<ShurikenScript>(), &typeOf<Shuriken_Enemy>()}) {
     types::add(*type);
   }
   registerDataAsset(typeOf<EnemyHit>());

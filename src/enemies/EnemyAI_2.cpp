@@ -9,6 +9,7 @@
 #include "core/Engine.h"
 #include "core/SceneObject.h"
 #include "enemies/Boss.h"
+#include "enemies/EnemyHit.h"
 #include "enemies/EnemySettings.h"
 #include "enemies/SwordAI.h"
 #include "navigation/NavAgent.h"
@@ -52,6 +53,8 @@ void EnemyAI_2::describe(wb::Describe<EnemyAI_2>& d) {
       .op("SetBoolTrue", &EnemyAI_2::SetBoolTrue)
       .op("Shuriken", &EnemyAI_2::Shuriken)
       .op("ResetTrigger", &EnemyAI_2::ResetTrigger)
+      .op("Check4Hit", &EnemyAI_2::Check4Hit)
+      .op("ShurikenInstantiate", &EnemyAI_2::ShurikenInstantiate)
       .op("ForceBolean", &EnemyAI_2::ForceBolean)
       .op("Drop", &EnemyAI_2::Drop)
       .op("Hit1andHit2", &EnemyAI_2::Hit1andHit2)

@@ -11,10 +11,15 @@
 #include "core/Describe.h"
 #include "core/Routine.h"
 
+#include <glm/vec3.hpp>
+#include <memory>
+
 namespace wb {
 class NavAgent;
 }
 class Boss;
+class EnemyHit;
+enum class HitPosition;
 class BuntAI;
 class EnemySettings;
 class SwordAI;
@@ -77,6 +82,13 @@ class EnemyAI_2 : public wb::Component {
   void SetBoolTrue();
   void Shuriken();
   void ResetTrigger(std::string id);
+
+  // The enemy's own strikes, from its attack clips' events (EnemyStrikes.cpp).
+  void Check4Hit(std::shared_ptr<EnemyHit> enemyHit);
+  wb::Routine CheckForknockdown();
+  void ApplyForce(int demage);
+  glm::vec3 GetPosition(HitPosition hitPosition) const;
+  void ShurikenInstantiate();
 
   // Reactions to the player's strikes (run by the player's component, which starts them).
   wb::Routine CheckForknockdown2();

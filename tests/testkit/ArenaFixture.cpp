@@ -19,6 +19,10 @@ ArenaFixture::ArenaFixture() {
   folder.write("clips/thud.json", R"({"kind": "AudioClip", "tone": {"frequency": 90, "length": 0.2}})");
   folder.write("templates/SwordDummy.json", R"({"kind": "Template", "name": "SwordDummy"})");
   folder.write("templates/Dust.json", R"({"kind": "Template", "name": "Dust"})");
+  folder.write("templates/Blood.json", R"({"kind": "Template", "name": "Blood"})");
+  folder.write("templates/EnemyStar.json", R"({"kind": "Template", "name": "EnemyStar", "components": {
+    "SphereCollider": {"radius": 0.15, "trigger": true}, "RigidBody": {"mass": 0.2, "useGravity": false},
+    "Shuriken_Enemy": {}}})");
   // The real controllers of the game's content.
   for (const char* c : {"Fighter", "PlayerUnarmed"}) {
     std::ifstream in(AssetLibrary::defaultRoot() + "/animators/" + c + ".json");
@@ -27,11 +31,11 @@ ArenaFixture::ArenaFixture() {
 }
 
 std::string ArenaFixture::enemy(const std::string& name, const std::string& type, float x, float z,
-                                const std::string& brain) {
+                                const std::string& brain, const std::string& extra) {
   return R"({"name": ")" + name + R"(", "tag": "Enemy", "position": [)" + std::to_string(x) + ", 0, " +
          std::to_string(z) + R"(],
     "components": {"Animator": {}, "NavAgent": {}, "EnemySettings": {"enemyType": ")" + type + R"("},
-                   "EnemyAI_2": )" + brain + R"(, "EnemyHealth": {}},
+                   "EnemyAI_2": )" + brain + R"(, "EnemyHealth": {})" + (extra.empty() ? "" : ", " + extra) + R"(},
     "children": [{"name": "Holder", "components": {"RightHandWeapons": {}}, "children": [
       {"name": "Swords", "children": [{"name": "Sword", "children": [{"name": "Tip"}]}]},
       {"name": "Bunts", "children": [{"name": "Bat", "children": [{"name": "Tip"}]}]},
@@ -69,7 +73,8 @@ void ArenaFixture::load(const std::string& enemies, int sceneIndex) {
       "EnemyDeathSound": "clips/thud", "swordDummy": ["templates/SwordDummy"],
       "punchHit1": ["clips/thud", "clips/thud"], "punchHit2": ["clips/thud", "clips/thud"],
       "punchHit3": ["clips/thud", "clips/thud"], "hurtSounds": ["clips/thud", "clips/thud", "clips/thud", "clips/thud"],
-      "jumpParticle": "templates/Dust", "playerDeathSoundEffect": "clips/thud"}}})") +
+      "jumpParticle": "templates/Dust", "playerDeathSoundEffect": "clips/thud",
+      "enemyShuriken": "templates/EnemyStar", "bloodEffect": "templates/Blood", "knifeHit": "clips/thud"}}})") +
                                            (enemies.empty() ? "" : ",") + enemies + "]}");
   PlatformOptions options;
   options.inMemoryPrefs = true;

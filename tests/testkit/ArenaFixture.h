@@ -19,8 +19,9 @@ class ArenaFixture : public SceneFixture {
   ArenaFixture();
 
   // An enemy object's JSON: name, type, position and extra components.
+  // `extra` adds components: `"Boss": {}`.
   static std::string enemy(const std::string& name, const std::string& type, float x, float z,
-                           const std::string& brain = R"({"enabled": true})");
+                           const std::string& brain = R"({"enabled": true})", const std::string& extra = "");
   void load(const std::string& enemies, int sceneIndex = 2);
   // The player object's name (before load): "Player2Rig..." fighters hit lighter, "scifi..." are female.
   std::string playerName = "Hero";
