@@ -16,6 +16,7 @@
 #include "player/Markers.h"
 #include "player/MeleeCombatInput.h"
 #include "player/Player.h"
+#include "player/PickupScript.h"
 #include "player/PlayerHealth.h"
 #include "player/ShurikenScript.h"
 #include "session/DataScript.h"
@@ -37,7 +38,7 @@ void registerGameTypes() {
                                &typeOf<AdManager>(), &typeOf<EnemySettings>(), &typeOf<Boss>(),
                                &typeOf<SwordAI>(), &typeOf<BuntAI>(), &typeOf<MeleeCombatInput>(),
                                &typeOf<leftHand>(), &typeOf<rightHand>(), &typeOf<leftFoot>(), &typeOf<rightFoot>(),
-                               &typeOf<RightHandWeapons>(), &typeOf<Heath>(), &typeOf<ShurikenScript>(), &typeOf<Shuriken_Enemy>()}) {
+                               &typeOf<RightHandWeapons>(), &typeOf<Heath>(), &typeOf<ShurikenScript>(), &typeOf<Shuriken_Enemy>(), &typeOf<PickupScript>()}) {
     types::add(*type);
   }
   registerDataAsset(typeOf<EnemyHit>());

@@ -78,7 +78,20 @@ void MeleeCombatInput::describe(wb::Describe<MeleeCombatInput>& d) {
       .op("Sound1", &MeleeCombatInput::Sound1)
       .op("BodyHitSound", &MeleeCombatInput::BodyHitSound)
       .op("effect", &MeleeCombatInput::effect)
-      .op("JumpParticles", &MeleeCombatInput::JumpParticles);
+      .op("JumpParticles", &MeleeCombatInput::JumpParticles)
+      .op("TriggerSupper_Kick", &MeleeCombatInput::TriggerSupper_Kick)
+      .op("First_SupperKick", &MeleeCombatInput::First_SupperKick)
+      .op("Seccond_SupperKick", &MeleeCombatInput::Seccond_SupperKick)
+      .op("TriggerSupper_Punch", &MeleeCombatInput::TriggerSupper_Punch)
+      .op("SuperPunch_PlayerSoundEffect", &MeleeCombatInput::SuperPunch_PlayerSoundEffect)
+      .op("SuperPunch", &MeleeCombatInput::SuperPunch)
+      .op("SuperPunch_DropSoundEffect", &MeleeCombatInput::SuperPunch_DropSoundEffect)
+      .op("LevelKo", &MeleeCombatInput::LevelKo)
+      .op("ActionCamera_Disable", &MeleeCombatInput::ActionCamera_Disable)
+      .op("InvokeLevelComplete", &MeleeCombatInput::InvokeLevelComplete)
+      .op("GrabItem", &MeleeCombatInput::GrabItem)
+      .op("DropWeapon", &MeleeCombatInput::DropWeapon)
+      .op("ShurikenInstantiate", &MeleeCombatInput::ShurikenInstantiate);
 }
 
 namespace {

@@ -86,9 +86,22 @@ class MeleeCombatInput : public wb::CharacterInput, public wb::MeleeFighter {
   void Throw();
   // Whether the next blow on the target is a super move instead (the last enemy, nearly beaten, close).
   bool superMoveCondition() const;
-  // Placeholders until the super moves are built: the trigger only marks the move as started.
-  void TriggerSupper_Punch() {}
-  void TriggerSupper_Kick() {}
+  // The super moves and the KO finish (SuperMoves.cpp; the spellings are the content's contract).
+  void TriggerSupper_Kick();
+  void First_SupperKick();
+  void Seccond_SupperKick();
+  void TriggerSupper_Punch();
+  void SuperPunch_PlayerSoundEffect();
+  void SuperPunch();
+  void SuperPunch_DropSoundEffect();
+  void LevelKo();
+  void ActionCamera_Disable();
+  void InvokeLevelComplete();
+
+  // Weapons and stars (PlayerWeapons.cpp): the grab event, leaving the old weapon, the release.
+  void GrabItem();
+  void DropWeapon();
+  void ShurikenInstantiate();
 
   // Strikes, called by the attack clips' events at their impact frames.
   void Check4Hit(int a);
@@ -132,4 +145,7 @@ class MeleeCombatInput : public wb::CharacterInput, public wb::MeleeFighter {
   wb::Routine checkForknockdownRoutine();
   wb::Routine applyForce(wb::Ref<wb::SceneObject> target);
   wb::MeleeManager* melee();
+  void enterActionView();
+  void slowTarget();
+  void standardShake();
 };

@@ -1,5 +1,5 @@
-// The player's current weapon class. For now only the class itself; the equip operations that
-// act on it come with the weapons work.
+// The player's current weapon class and which sword the fighter carries; the equip operations
+// that change them are the session controller's (GameManager.h).
 #pragma once
 
 #include "core/Component.h"
@@ -10,7 +10,10 @@ class Player : public wb::Component {
  public:
   enum class PlayerType { Unarmed = 0, Sword = 1, Bunt = 2, Torch = 3, Hammer = 4 };
   PlayerType playerType = PlayerType::Unarmed;
-  static void describe(wb::Describe<Player>& d) { d.field("playerType", &Player::playerType); }
+  int weaponIndex = 0;
+  static void describe(wb::Describe<Player>& d) {
+    d.field("playerType", &Player::playerType).field("weaponIndex", &Player::weaponIndex);
+  }
 };
 
 const wb::EnumTable& enumTable(Player::PlayerType);

@@ -15,6 +15,7 @@
 #include "enemies/EnemyAI_2.h"
 #include "enemies/EnemyHealth.h"
 #include "navigation/NavAgent.h"
+#include "player/Player.h"
 #include "player/PlayerHealth.h"
 #include "prefs/Prefs.h"
 #include "render/Camera.h"
@@ -134,7 +135,16 @@ void GameManager::describe(wb::Describe<GameManager>& d) {
       .op("RewardPlayer", &GameManager::RewardPlayer)
       .op("OnAdSkiped", &GameManager::OnAdSkiped)
       .op("SoundFunction", &GameManager::SoundFunction)
-      .op("time_Fucntion", &GameManager::time_Fucntion);
+      .op("time_Fucntion", &GameManager::time_Fucntion)
+      .op("Unarmed", &GameManager::Unarmed)
+      .op("Use_Sword", &GameManager::Use_Sword)
+      .op("UseBunt", &GameManager::UseBunt)
+      .op("UseTorch", &GameManager::UseTorch)
+      .op("UseHammar", &GameManager::UseHammar)
+      .op("Bunt_Torch_Controls", &GameManager::Bunt_Torch_Controls)
+      .op("MakePlayerWeaponsDisable", &GameManager::MakePlayerWeaponsDisable)
+      .op("Grib", &GameManager::Grib)
+      .op("DropWeapon", &GameManager::DropWeapon);
 }
 
 void GameManager::onWake() {
@@ -150,7 +160,15 @@ void GameManager::onBegin() {
   setText(cashTxt, std::to_string(wb::prefs().getInt(Helper::PlayerPerfs::CASH)));
   LevelManager* levels = LevelManager::instance.get();
   if (levels) levels->levelManger_Function();
-  // Equipping the player by its weapon class comes with the weapons work.
+  if (auto* fighter = player ? player->get<Player>() : nullptr) {
+    switch (fighter->playerType) {
+      case Player::PlayerType::Unarmed: Unarmed(); break;
+      case Player::PlayerType::Sword: Use_Sword(fighter->weaponIndex); break;
+      case Player::PlayerType::Bunt: UseBunt(); break;
+      case Player::PlayerType::Torch: UseTorch(); break;
+      case Player::PlayerType::Hammer: UseHammar(); break;
+    }
+  }
   time = levels ? levels->time : 0;
   callRepeating("time_Fucntion", 0, 1);
   SoundFunction();

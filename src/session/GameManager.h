@@ -76,6 +76,21 @@ class GameManager : public wb::Component {
   void OnAdSkiped();
   // Plays `clip` once from a temporary object at `pos`, which goes when the clip ends.
   void AddAudio(glm::vec3 pos, const std::shared_ptr<wb::AudioClip>& clip);
+  // The weapon loadout: animation set, weapon in the hand and on-screen control set per class.
+  void Unarmed();
+  void Use_Sword(int swordIndex);
+  void UseBunt();
+  void UseTorch();
+  void UseHammar();  // the spelling is the callers' contract
+  void Bunt_Torch_Controls();
+  void MakePlayerWeaponsDisable();
+  // The pick-up and drop buttons.
+  void Grib();
+  void DropWeapon();
+  // Turns `obj` at once to face `toward` across the ground.
+  void RotateObjectToward(wb::SceneObject& obj, const wb::SceneObject& toward);
+  // The player's right-hand weapon holder, or nullptr.
+  wb::SceneObject* weaponHolder() const;
   // A copy of `source` at the position and rotation of `at`.
   void InstantiateObject(const std::shared_ptr<wb::Template>& source, const wb::SceneObject& at);
   // The remaining level time in seconds.
