@@ -20,6 +20,11 @@ ArenaFixture::ArenaFixture() {
   folder.write("templates/SwordDummy.json", R"({"kind": "Template", "name": "SwordDummy"})");
   folder.write("templates/Dust.json", R"({"kind": "Template", "name": "Dust"})");
   folder.write("templates/Blood.json", R"({"kind": "Template", "name": "Blood"})");
+  folder.write("templates/BatDummy.json", R"({"kind": "Template", "name": "BatDummy"})");
+  folder.write("templates/TorchDummy.json", R"({"kind": "Template", "name": "TorchDummy"})");
+  folder.write("templates/PlayerStar.json", R"({"kind": "Template", "name": "PlayerStar", "components": {
+    "SphereCollider": {"radius": 0.15, "trigger": true}, "RigidBody": {"mass": 0.2, "useGravity": false},
+    "ShurikenScript": {}}})");
   folder.write("templates/EnemyStar.json", R"({"kind": "Template", "name": "EnemyStar", "components": {
     "SphereCollider": {"radius": 0.15, "trigger": true}, "RigidBody": {"mass": 0.2, "useGravity": false},
     "Shuriken_Enemy": {}}})");
@@ -35,6 +40,7 @@ std::string ArenaFixture::enemy(const std::string& name, const std::string& type
   return R"({"name": ")" + name + R"(", "tag": "Enemy", "position": [)" + std::to_string(x) + ", 0, " +
          std::to_string(z) + R"(],
     "components": {"Animator": {}, "NavAgent": {}, "EnemySettings": {"enemyType": ")" + type + R"("},
+                   "CapsuleCollider": {"radius": 0.35, "height": 1.8, "offset": [0, 0.9, 0]},
                    "EnemyAI_2": )" + brain + R"(, "EnemyHealth": {})" + (extra.empty() ? "" : ", " + extra) + R"(},
     "children": [{"name": "Holder", "components": {"RightHandWeapons": {}}, "children": [
       {"name": "Swords", "children": [{"name": "Sword", "children": [{"name": "Tip"}]}]},
@@ -54,9 +60,25 @@ void ArenaFixture::load(const std::string& enemies, int sceneIndex) {
      "children": [{"name": "LeftHand", "position": [-0.3, 1.2, 0.3], "components": {"leftHand": {}}},
                   {"name": "RightHand", "position": [0.3, 1.2, 0.3], "components": {"rightHand": {}}},
                   {"name": "LeftFoot", "position": [-0.2, 0.2, 0.3], "components": {"leftFoot": {}}},
-                  {"name": "RightFoot", "position": [0.2, 0.2, 0.3], "components": {"rightFoot": {}}}]},
+                  {"name": "RightFoot", "position": [0.2, 0.2, 0.3], "components": {"rightFoot": {}}},
+                  {"name": "Holder", "position": [0.3, 1.1, 0.3], "components": {"RightHandWeapons": {}}, "children": [
+                    {"name": "Sword", "active": false, "children": [
+                      {"name": "Sword0", "children": [{"name": "Tip"}]}, {"name": "Sword1", "active": false},
+                      {"name": "Sword2", "active": false}]},
+                    {"name": "Bunt", "active": false, "children": [{"name": "BatTip"}]},
+                    {"name": "Torch", "active": false, "children": [{"name": "TorchTip"}]},
+                    {"name": "Hammar", "active": false, "children": [{"name": "HammerHead"}]}]},
+                  {"name": "CameraPosition", "position": [1, 1.5, 2]},
+                  {"name": "CameraPosition2", "position": [2, 1.5, 3]}]},
+    {"name": "ActionCamera", "active": false, "components": {"MoveActionCamera": {"speed": 2}},
+     "children": [{"name": "Shake", "components": {"CameraShake": {}}}]},
+    {"name": "Ko", "active": false, "children": [{"name": "Banner", "components": {"Image": {"enabled": false},
+                                                                                   "Tween": {"id": "show"}}}]},
     {"name": "Main Camera", "components": {"Camera": {}, "AudioListener": {}, "ThirdPersonCamera": {}}},
     {"name": "UI", "children": [{"name": "GamePlay", "active": false}, {"name": "Failed", "active": false},
+                                {"name": "Complete", "active": false},
+                                {"name": "Pickup", "active": false}, {"name": "Drop", "active": false, "components": {"Image": {}}},
+                                {"name": "Fists"}, {"name": "Blade0"}, {"name": "Blade1"}, {"name": "Blade2"}, {"name": "Bat"},
                                 {"name": "PlayerName", "components": {"Text": {}}},
                                 {"name": "PlayerPercent", "components": {"Text": {}}},
                                 {"name": "PlayerBar", "components": {"Image": {}}},
@@ -66,7 +88,10 @@ void ArenaFixture::load(const std::string& enemies, int sceneIndex) {
     {"name": "GameManager", "components": {"GameManager": {"enemyNameTxt": "UI/EnemyName",
       "enemyPercentageTxt": "UI/EnemyPercent", "enemyfillImg": "UI/EnemyBar",
       "playerNameTxt": "UI/PlayerName", "playerHealthPercentageTxt": "UI/PlayerPercent",
-      "playerHealthBar": "UI/PlayerBar", "gamePlayPanel": "UI/GamePlay", "levelFailedPanel": "UI/Failed"}}},
+      "playerHealthBar": "UI/PlayerBar", "gamePlayPanel": "UI/GamePlay", "levelFailedPanel": "UI/Failed",
+      "levelCompletePanel": "UI/Complete", "pickupBtn": "UI/Pickup", "weaponDropBtn": "UI/Drop",
+      "unArmedControls": ["UI/Fists"], "swordControls": ["UI/Blade0", "UI/Blade1", "UI/Blade2"],
+      "buntControls": ["UI/Bat"], "ActionCamera": "ActionCamera", "levelKo": "Ko", "player": ")" + playerName + R"("}}},
     {"name": "Registry", "components": {"DataScript": {"enemynames": ["Rex", "Kano"],
       "UnarmedAnimator": "animators/Fighter", "SwordAnimator": "animators/Fighter",
       "BuntAnimator": "animators/Fighter", "MutantAnimator": "animators/Fighter",
@@ -74,7 +99,10 @@ void ArenaFixture::load(const std::string& enemies, int sceneIndex) {
       "punchHit1": ["clips/thud", "clips/thud"], "punchHit2": ["clips/thud", "clips/thud"],
       "punchHit3": ["clips/thud", "clips/thud"], "hurtSounds": ["clips/thud", "clips/thud", "clips/thud", "clips/thud"],
       "jumpParticle": "templates/Dust", "playerDeathSoundEffect": "clips/thud",
-      "enemyShuriken": "templates/EnemyStar", "bloodEffect": "templates/Blood", "knifeHit": "clips/thud"}}})") +
+      "enemyShuriken": "templates/EnemyStar", "bloodEffect": "templates/Blood", "knifeHit": "clips/thud",
+      "PlayerShuriken": "templates/PlayerStar", "buntDummy": "templates/BatDummy", "torchDummy": "templates/TorchDummy",
+      "playerUnarmedAnimator": "animators/PlayerUnarmed", "playerSwordAnimator": "animators/PlayerUnarmed",
+      "playerBunt_Torch_Animator": "animators/PlayerUnarmed", "kosound": "clips/thud", "koyouwinSound": "clips/thud"}}})") +
                                            (enemies.empty() ? "" : ",") + enemies + "]}");
   PlatformOptions options;
   options.inMemoryPrefs = true;

@@ -1,0 +1,73 @@
+// The super moves: the action view and slow motion, the KO banner, and the two endings.
+#include <gtest/gtest.h>
+
+#include "ArenaFixture.h"
+#include "animation/Animator.h"
+#include "render/Camera.h"
+#include "session/GameManager.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
+
+namespace wb::test {
+namespace {
+
+class SuperMoves : public ArenaFixture {
+ protected:
+  GameManager& game() { return *GameManager::instance; }
+  void lastEnemyNearlyBeaten(int sceneIndex = 2) {
+    load(enemy("Last", "Unarmed", 0, 1.5f), sceneIndex);
+    brain("Last")->setEnabled(false);
+    brain("Last")->distance = 1.5f;
+    health("Last")->health = 5;
+    game().isGame = true;
+  }
+};
+
+TEST_F(SuperMoves, TheSuperKickTakesOverTheViewAndSlowsTheTarget) {
+  lastEnemyNearlyBeaten();
+  player().TriggerKickAttack();
+  EXPECT_TRUE(game().DontAttack);
+  EXPECT_TRUE(world().find("ActionCamera")->activeSelf());
+  EXPECT_EQ(world().find("Main Camera")->get<Camera>()->farClip, 1.f);
+  EXPECT_EQ(world().find("UI/EnemyPercent")->get<Text>()->text, "0%") << "shown empty whatever the health";
+  EXPECT_FLOAT_EQ(object("Last")->get<Animator>()->speed, 0.3f);
+  EXPECT_EQ(player().anim->getInt("AttackID"), 5);
+  frames(20);
+  EXPECT_TRUE(player().stateInfo5.isName("kick_ko"));
+  EXPECT_TRUE(player().isInknockDownState());
+}
+
+TEST_F(SuperMoves, AKoThatDoesNotEndTheLevelReturnsToTheFightAndFinishesTheTarget) {
+  lastEnemyNearlyBeaten();
+  player().TriggerKickAttack();
+  player().First_SupperKick();
+  player().Seccond_SupperKick();
+  EXPECT_FLOAT_EQ(object("Last")->get<Animator>()->speed, 1.f);
+  step(0.9);
+  EXPECT_FALSE(world().find("Ko")->activeSelf());
+  step(0.2);
+  EXPECT_TRUE(world().find("Ko")->activeSelf()) << "the banner 1 s after the second kick";
+  player().ActionCamera_Disable();
+  EXPECT_FALSE(world().find("ActionCamera")->activeSelf());
+  EXPECT_EQ(world().find("Main Camera")->get<Camera>()->farClip, 200.f);
+  EXPECT_FALSE(world().find("Ko")->activeSelf());
+  EXPECT_EQ(health("Last")->health, 0) << "the 10 damage of the camera's release";
+  EXPECT_FALSE(game().DontAttack);
+}
+
+TEST_F(SuperMoves, AKoAfterTheLastStageCompletesTheLevelFiveSecondsLater) {
+  lastEnemyNearlyBeaten(1);  // scene index 2 ignores the delayed completion
+  game().lastMove = true;
+  player().TriggerWeakAttack();
+  EXPECT_TRUE(game().powerHit);
+  player().SuperPunch();
+  player().LevelKo();
+  EXPECT_TRUE(world().find("Ko/Banner")->get<Image>()->enabled());
+  step(4.9);
+  EXPECT_FALSE(world().find("UI/Complete")->activeSelf());
+  step(0.2);
+  EXPECT_TRUE(world().find("UI/Complete")->activeSelf());
+}
+
+}  // namespace
+}  // namespace wb::test

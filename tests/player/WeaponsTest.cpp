@@ -1,0 +1,145 @@
+// The weapon loadout, picking a weapon up and dropping it, and the thrown star.
+#include <gtest/gtest.h>
+
+#include "ArenaFixture.h"
+#include "input/Input.h"
+#include "player/Player.h"
+#include "player/ShurikenScript.h"
+#include "prefs/Prefs.h"
+#include "session/GameManager.h"
+
+namespace wb::test {
+namespace {
+
+class Weapons : public ArenaFixture {
+ protected:
+  GameManager& game() { return *GameManager::instance; }
+  Player::PlayerType type() { return player().object().get<Player>()->playerType; }
+  bool shown(const std::string& path) { return world().find(path)->activeInHierarchy(); }
+  std::string hand(const char* child) { return playerName + "/Holder/" + child; }
+};
+
+TEST_F(Weapons, EachEquipSetsTheClassTheWeaponInHandAndTheControls) {
+  load("");
+  game().Use_Sword(1);
+  EXPECT_EQ(type(), Player::PlayerType::Sword);
+  EXPECT_TRUE(shown(hand("Sword/Sword1")));
+  EXPECT_TRUE(shown("UI/Blade0") && shown("UI/Blade2"));
+  EXPECT_FALSE(shown("UI/Fists"));
+  EXPECT_FALSE(shown(hand("Sword/Sword0"))) << "the sword before it is put away";
+  game().Use_Sword(2);
+  EXPECT_TRUE(shown(hand("Sword/Sword2")));
+  EXPECT_FALSE(shown(hand("Sword/Sword1")));
+  game().Use_Sword(0);
+  game().Use_Sword(2);
+  EXPECT_TRUE(shown(hand("Sword/Sword0"))) << "other swords keep their state";
+
+  game().UseBunt();
+  EXPECT_EQ(type(), Player::PlayerType::Bunt);
+  EXPECT_TRUE(shown(hand("Bunt")));
+  EXPECT_FALSE(shown(hand("Sword")));
+  EXPECT_TRUE(shown("UI/Bat"));
+  EXPECT_EQ(player().ParticalPostion.get(), world().find(hand("Bunt/BatTip")));
+
+  game().Unarmed();
+  EXPECT_EQ(type(), Player::PlayerType::Unarmed);
+  EXPECT_FALSE(shown(hand("Bunt")));
+  EXPECT_TRUE(shown("UI/Fists"));
+  EXPECT_FALSE(shown("UI/Bat"));
+}
+
+TEST_F(Weapons, TheHammerShowsTheFirstSwordControlAndOneMoreByTheSavedCarsParity) {
+  load("");
+  game().Unarmed();
+  game().UseHammar();
+  EXPECT_EQ(type(), Player::PlayerType::Hammer);
+  EXPECT_TRUE(shown("UI/Blade0"));
+  EXPECT_TRUE(shown("UI/Blade1")) << "an absent key reads 0: even";
+  EXPECT_FALSE(shown("UI/Blade2"));
+  game().Unarmed();
+  prefs().setInt("currentSelectedCar", 3);
+  game().UseHammar();
+  EXPECT_TRUE(shown("UI/Blade2"));
+  EXPECT_FALSE(shown("UI/Blade1"));
+}
+
+TEST_F(Weapons, StandingAtAWeaponOffersItAndAGrabSwapsItForTheOldOne) {
+  load(R"({"name": "LyingTorch", "position": [-5, 0.5, 0], "components": {
+             "SphereCollider": {"radius": 0.6, "trigger": true}, "PickupScript": {"enemyType": "Torch"}}})");
+  game().Use_Sword(0);
+  player().object().get<Player>()->weaponIndex = 0;
+  player().object().setPosition({-5, 0.02f, 0});
+  step(0.2);
+  ASSERT_EQ(game().pickupItem.get(), world().find("LyingTorch"));
+  EXPECT_TRUE(shown("UI/Pickup"));
+  player().GrabItem();
+  EXPECT_EQ(type(), Player::PlayerType::Torch);
+  EXPECT_FALSE(world().find("LyingTorch")->activeSelf());
+  EXPECT_FALSE(shown("UI/Pickup"));
+  EXPECT_TRUE(shown("UI/Drop"));
+  EXPECT_NE(world().find("SwordDummy"), nullptr) << "the sword is left on the ground";
+
+  // The drop button puts the same torch back where the hand holds it, and the player is unarmed.
+  game().DropWeapon();
+  EXPECT_EQ(type(), Player::PlayerType::Unarmed);
+  SceneObject* torch = world().find("LyingTorch");
+  EXPECT_TRUE(torch->activeSelf());
+  EXPECT_LT(glm::distance(torch->position(), world().find(hand("Torch"))->position()), 1e-3f);
+  EXPECT_FALSE(shown("UI/Drop"));
+}
+
+TEST_F(Weapons, LeavingAWeaponHidesThePickUpButton) {
+  load(R"({"name": "LyingBat", "position": [-5, 0.5, 0], "components": {
+             "SphereCollider": {"radius": 0.6, "trigger": true}, "PickupScript": {"enemyType": "Bunt"}}})");
+  player().object().setPosition({-5, 0.02f, 0});
+  step(0.2);
+  EXPECT_TRUE(shown("UI/Pickup"));
+  player().object().setPosition({5, 0.02f, 0});
+  step(0.2);
+  EXPECT_FALSE(shown("UI/Pickup"));
+  EXPECT_FALSE(game().pickupItem);
+}
+
+TEST_F(Weapons, AStarLeavesTheHandOfTheClassFliesAheadAndIsGoneAfterFourSeconds) {
+  load("");
+  player().ShurikenInstantiate();
+  auto* star = world().findFirst<ShurikenScript>();
+  ASSERT_NE(star, nullptr);
+  EXPECT_LT(glm::distance(star->object().position(), world().find(playerName + "/RightHand")->position()), 1e-3f);
+  step(0.5);
+  EXPECT_GT(star->object().position().z, 1.f) << "ahead of the player";
+  step(3.6);
+  EXPECT_EQ(world().findFirst<ShurikenScript>(), nullptr);
+
+  game().UseBunt();
+  player().ShurikenInstantiate();
+  star = world().findFirst<ShurikenScript>();
+  EXPECT_LT(glm::distance(star->object().position(), world().find(playerName + "/LeftHand")->position()), 1e-3f);
+}
+
+TEST_F(Weapons, AStarHurtsAndStunsAnEnemyOnlyWhileOthersRemain) {
+  load(enemy("A", "Unarmed", 0, 4, R"({"enabled": false})") + "," + enemy("B", "Unarmed", 8, 8, R"({"enabled": false})"));
+  player().ShurikenInstantiate();
+  step(1);
+  EXPECT_EQ(health("A")->health, 95);
+  EXPECT_TRUE(brain("A")->shurikenBool);
+  world().destroyNow(*object("B"));
+  player().ShurikenInstantiate();
+  step(1);
+  EXPECT_EQ(health("A")->health, 90);
+}
+
+TEST_F(Weapons, AtMostThreeStarsFly) {
+  load(enemy("Far", "Unarmed", 0, 30, R"({"enabled": false})"));
+  // Apart, so that the stars do not meet each other.
+  for (int i = 0; i < 3; ++i) {
+    player().ShurikenInstantiate();
+    step(0.1);
+  }
+  Input::current()->pressOnce("H");
+  frames(2);
+  EXPECT_FALSE(player().stateInfo5.isName("Throw_Right")) << "three in flight: no throw";
+}
+
+}  // namespace
+}  // namespace wb::test
