@@ -19,6 +19,9 @@
 #include "player/PickupScript.h"
 #include "player/PlayerHealth.h"
 #include "player/ShurikenScript.h"
+#include "menu/MainMenuManager.h"
+#include "menu/Widgets.h"
+#include "session/CheckPointScript.h"
 #include "session/DataScript.h"
 #include "session/GameManager.h"
 #include "session/LastMove.h"
@@ -38,7 +41,9 @@ void registerGameTypes() {
                                &typeOf<AdManager>(), &typeOf<EnemySettings>(), &typeOf<Boss>(),
                                &typeOf<SwordAI>(), &typeOf<BuntAI>(), &typeOf<MeleeCombatInput>(),
                                &typeOf<leftHand>(), &typeOf<rightHand>(), &typeOf<leftFoot>(), &typeOf<rightFoot>(),
-                               &typeOf<RightHandWeapons>(), &typeOf<Heath>(), &typeOf<ShurikenScript>(), &typeOf<Shuriken_Enemy>(), &typeOf<PickupScript>()}) {
+                               &typeOf<RightHandWeapons>(), &typeOf<Heath>(), &typeOf<ShurikenScript>(), &typeOf<Shuriken_Enemy>(), &typeOf<PickupScript>(), &typeOf<CheckPointScript>(),
+                               &typeOf<Loading>(), &typeOf<MessageTxt>(), &typeOf<NumberEffect>(), &typeOf<Imagies>(),
+                               &typeOf<MainMenuManager>()}) {
     types::add(*type);
   }
   registerDataAsset(typeOf<EnemyHit>());

@@ -19,6 +19,7 @@
 #include "input/Input.h"
 #include "player/Markers.h"
 #include "player/Player.h"
+#include "prefs/Prefs.h"
 #include "player/ShurikenScript.h"
 #include "session/DataScript.h"
 #include "session/GameManager.h"
@@ -131,6 +132,22 @@ void MeleeCombatInput::onWake() {
     if (wb::SceneObject* sword = holder->object().find("Sword")) ParticalPostion = wb::Ref<wb::SceneObject>(sword->child(0));
   }
   CharacterInput::onWake();
+}
+
+void MeleeCombatInput::onBegin() { Sensitivity = wb::prefs().getFloat("Sensitivity"); }
+
+void MeleeCombatInput::CameraInput() {
+  const float x = wb::input::axis(rotateCameraXInput) * Sensitivity;
+  const float y = wb::input::axis(rotateCameraYInput) * Sensitivity;
+  const float zoom = wb::input::axis(cameraZoomInput);
+  GameManager* game = GameManager::instance.get();
+  if (game && game->isPassued) {
+    // After a resume the camera stays still until the look input has been let go once.
+    if (x == 0 && y == 0) game->isPassued = false;
+    applyCameraInput(0, 0, zoom);
+    return;
+  }
+  applyCameraInput(x, y, zoom);
 }
 
 void MeleeCombatInput::physicsStep() {

@@ -122,7 +122,9 @@ class MeleeCombatInput : public wb::CharacterInput, public wb::MeleeFighter {
 
  protected:
   void onWake() override;
+  void onBegin() override;
   void physicsStep() override;
+  void CameraInput() override;
   void InputHandle() override;
   bool movementHeld() const override { return isInknockDownState(); }
   bool holdStill() const override { return isPlayerReacting; }

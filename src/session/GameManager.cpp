@@ -120,6 +120,9 @@ void GameManager::describe(wb::Describe<GameManager>& d) {
       .field("fadingImage", &GameManager::fadingImage)
       .field("isadshow", &GameManager::isadshow)
       .field("onetime", &GameManager::onetime)
+      .field("storeLink", &GameManager::storeLink)
+      .field("promotionLink", &GameManager::promotionLink)
+      .field("promoLinks", &GameManager::promoLinks)
       // Private state, readable for tests and the console.
       .field("target", &GameManager::target)
       .field("time", &GameManager::time)
@@ -144,7 +147,25 @@ void GameManager::describe(wb::Describe<GameManager>& d) {
       .op("Bunt_Torch_Controls", &GameManager::Bunt_Torch_Controls)
       .op("MakePlayerWeaponsDisable", &GameManager::MakePlayerWeaponsDisable)
       .op("Grib", &GameManager::Grib)
-      .op("DropWeapon", &GameManager::DropWeapon);
+      .op("DropWeapon", &GameManager::DropWeapon)
+      .op("IntroductionPanel", &GameManager::IntroductionPanel)
+      .op("GamePlayPanel", &GameManager::GamePlayPanel)
+      .op("PausePanel", &GameManager::PausePanel)
+      .op("LevelCompletePanel", &GameManager::LevelCompletePanel)
+      .op("LevelFailedPanel", &GameManager::LevelFailedPanel)
+      .op("RateUsPanel", &GameManager::RateUsPanel)
+      .op("Sensitivity", &GameManager::Sensitivity)
+      .op("Continue", &GameManager::Continue)
+      .op("PromoLink1", &GameManager::PromoLink1)
+      .op("PromoLink2", &GameManager::PromoLink2)
+      .op("PromoLink3", &GameManager::PromoLink3)
+      .op("PromoLink4", &GameManager::PromoLink4)
+      .op("PromoLink5", &GameManager::PromoLink5)
+      .op("PromoLink6", &GameManager::PromoLink6)
+      .op("PromoLink7", &GameManager::PromoLink7)
+      .op("PromoLink8", &GameManager::PromoLink8)
+      .op("PromoLink9", &GameManager::PromoLink9)
+      .op("PromoLink10", &GameManager::PromoLink10);
 }
 
 void GameManager::onWake() {
@@ -243,6 +264,10 @@ void GameManager::InvokeLevelComplete() {
 }
 
 void GameManager::LevelComplete() {
+  // A final KO schedules the completion and the victory pose's clip may complete it too: the
+  // result is paid and saved once.
+  if (completed) return;
+  completed = true;
   EanbleStars();
   isGame = false;
   AddAudio(cameraPosition(), levelCompleteSound);

@@ -12,6 +12,7 @@
 #include "audio/AudioClip.h"
 #include "core/Component.h"
 #include "core/Describe.h"
+#include "core/Routine.h"
 #include "ui/Sprite.h"
 
 namespace wb {
@@ -64,6 +65,11 @@ class GameManager : public wb::Component {
   bool onetime = false;
   // The background load the screens start; the loading screen releases it.
   std::shared_ptr<wb::SceneLoad> operation;
+  // Links are configuration: this game's store page, the promotion page of the pause and complete
+  // screens, and the ten promotion buttons' pages.
+  std::string storeLink;
+  std::string promotionLink;
+  std::vector<std::string> promoLinks;
 
   static void describe(wb::Describe<GameManager>& d);
 
@@ -76,6 +82,28 @@ class GameManager : public wb::Component {
   void OnAdSkiped();
   // Plays `clip` once from a temporary object at `pos`, which goes when the clip ends.
   void AddAudio(glm::vec3 pos, const std::shared_ptr<wb::AudioClip>& clip);
+  // The screens' buttons, each with the button number configured on the button (Screens.cpp).
+  void IntroductionPanel(int btn);
+  void GamePlayPanel(int btn);
+  void PausePanel(int btn);
+  void LevelCompletePanel(int btn);
+  void LevelFailedPanel(int btn);
+  void RateUsPanel(int btn);
+  void Sensitivity(int btn);
+  void Continue();
+  void PromoLink1();
+  void PromoLink2();
+  void PromoLink3();
+  void PromoLink4();
+  void PromoLink5();
+  void PromoLink6();
+  void PromoLink7();
+  void PromoLink8();
+  void PromoLink9();
+  void PromoLink10();
+  // The black fade that brings the next wave in (scene index 1), run by the checkpoint `point`.
+  wb::Routine FadingEffect(wb::Ref<wb::SceneObject> point);
+
   // The weapon loadout: animation set, weapon in the hand and on-screen control set per class.
   void Unarmed();
   void Use_Sword(int swordIndex);
@@ -107,6 +135,12 @@ class GameManager : public wb::Component {
   void SoundFunction();
   void time_Fucntion();
   void openStage();
+  wb::Routine LoadScene(ObjectRef PanelToHide, int SceneIndex);
+  void load(const ObjectRef& panelToHide, int sceneIndex);
+  void click();
+  void promo(std::size_t i);
+  // The level's result is paid and saved once per scene load, however many endings fire.
+  bool completed = false;
 
   ObjectRef target;
   wb::Ref<wb::AudioSource> audioSource;

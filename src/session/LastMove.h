@@ -1,5 +1,5 @@
-// The last stage's marker. For now only what the session reads (the registered one and its
-// closing cut-scene object); arming the last stage comes with the checkpoint work.
+// The marker of the last stage: in scene index 2 it registers itself and marks the last-object
+// variant when it becomes active; in scene index 1 it arms the level's ending 2 s after it starts.
 #pragma once
 
 #include "core/Component.h"
@@ -10,5 +10,14 @@ class LastMove : public wb::Component {
  public:
   static inline wb::Ref<LastMove> instance;
   wb::Ref<wb::SceneObject> lastCutsceneObj;
-  static void describe(wb::Describe<LastMove>& d) { d.field("lastCutsceneObj", &LastMove::lastCutsceneObj); }
+  static void describe(wb::Describe<LastMove>& d) {
+    d.field("lastCutsceneObj", &LastMove::lastCutsceneObj).op("last", &LastMove::last);
+  }
+
+ protected:
+  void onEnabled() override;
+  void onBegin() override;
+
+ private:
+  void last();
 };

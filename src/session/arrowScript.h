@@ -1,5 +1,4 @@
-// The wave arrow that points to the next checkpoint. For now only its target; the pointing
-// comes with the checkpoint work, which completes this class.
+// The wave arrow: stands at the player and points along the ground to the next checkpoint.
 #pragma once
 
 #include "core/Component.h"
@@ -9,5 +8,12 @@ class arrowScript : public wb::Component {
   WB_TYPE(arrowScript, wb::Component)
  public:
   wb::Ref<wb::SceneObject> target;
-  static void describe(wb::Describe<arrowScript>& d) { d.field("target", &arrowScript::target); }
+  wb::Ref<wb::SceneObject> playerTransform;
+  static void describe(wb::Describe<arrowScript>& d) {
+    d.field("target", &arrowScript::target).field("playerTransform", &arrowScript::playerTransform);
+  }
+
+ protected:
+  void onBegin() override;
+  void onFrame() override;
 };
