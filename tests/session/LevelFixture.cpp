@@ -15,7 +15,9 @@ std::string layouts(int checkpoints, int groups) {
   for (int level = 1; level <= 10; ++level) {
     std::string points, fences, enemies;
     for (int c = 0; c < checkpoints; ++c) {
-      points += std::string(c ? "," : "") + R"({"name": "Point)" + std::to_string(c) + R"(", "active": false})";
+      points += std::string(c ? "," : "") + R"({"name": "Point)" + std::to_string(c) + R"(", "active": false,
+        "position": [20, 0, )" + std::to_string(10 * (c + 1)) + R"(],
+        "components": {"SphereCollider": {"radius": 1, "trigger": true}, "CheckPointScript": {}}})";
     }
     for (int g = 0; g < groups; ++g) {
       if (g > 0) fences += std::string(g > 1 ? "," : "") + R"({"name": "Fence)" + std::to_string(g - 1) + R"("})";
@@ -42,9 +44,13 @@ void LevelFixture::SetUpTestSuite() {
 }
 
 LevelFixture::LevelFixture() {
+  folder.write("sprites/on.json", R"({"kind": "Sprite", "size": [8, 8]})");
+  folder.write("sprites/off.json", R"({"kind": "Sprite", "size": [8, 8]})");
   folder.write("clips/beep.json", R"({"kind": "AudioClip", "tone": {"frequency": 440, "length": 0.5}})");
   folder.write("templates/Hero.json", R"({"kind": "Template", "name": "Hero", "tag": "Player",
-    "components": {"Player": {}, "PlayerHealth": {}}})");
+    "components": {"Player": {}, "PlayerHealth": {}, "CapsuleCollider": {"radius": 0.3, "height": 1.8},
+                   "RigidBody": {"useGravity": false, "lockRotation": true}, "CharacterInput": {}}})");
+  folder.write("scenes/MainMenu.json", R"({"objects": [{"name": "Menu", "components": {"MainMenuManager": {}}}]})");
   folder.write("templates/scifiHeroine.json", R"({"kind": "Template", "name": "scifiHeroine", "tag": "Player",
     "components": {"Player": {}, "PlayerHealth": {}}})");
 }
@@ -61,6 +67,11 @@ void LevelFixture::startLevel(int level, int sceneIndex, int character) {
         {"name": "Total", "components": {"Text": {}}},
         {"name": "Star1", "active": false}, {"name": "Star2", "active": false}, {"name": "Star3", "active": false}]},
       {"name": "Failed", "active": false},
+      {"name": "Pause", "active": false},
+      {"name": "Loading", "active": false, "components": {"Loading": {}}},
+      {"name": "Low", "components": {"Image": {}}}, {"name": "Medium", "components": {"Image": {}}},
+      {"name": "High", "components": {"Image": {}}},
+      {"name": "Fade", "active": false, "components": {"Image": {}}},
       {"name": "RateUs", "active": false},
       {"name": "Reward", "active": false, "children": [
         {"name": "BG", "components": {"Tween": {"id": "hide"}}},
@@ -77,7 +88,10 @@ void LevelFixture::startLevel(int level, int sceneIndex, int character) {
       "rateUsPanel": "UI/RateUs", "rewardedVideoPanel": "UI/Reward", "rewardedVideoBG": "UI/Reward/BG",
       "levelScoreTxt": "UI/Complete/Score", "timebounesTxt": "UI/Complete/Bonus", "totalTxt": "UI/Complete/Total",
       "star1": "UI/Complete/Star1", "star2": "UI/Complete/Star2", "star3": "UI/Complete/Star3",
-      "arrow": "Arrow", "startupCamera": "StartupCamera", "levelCompleteSound": "clips/beep"}}}
+      "arrow": "Arrow", "startupCamera": "StartupCamera", "levelCompleteSound": "clips/beep",
+      "pausePanel": "UI/Pause", "loadingPanel": "UI/Loading", "introductionPanel": "UI/Intro",
+      "lowSensitivity": "UI/Low", "mediumSensitivity": "UI/Medium", "highSensitivity": "UI/High",
+      "OnSprite": "sprites/on", "OffSprite": "sprites/off", "fadingImage": "UI/Fade"}}}
   ]})");
   // The build list is fixed when the engine is set up: one variant per test.
   if (installedAt_ == 0) {
