@@ -32,7 +32,7 @@ TEST_F(LevelStart, EveryLevelActivatesItsLayoutSpawnsTheFighterThereAndTakesItsT
     EXPECT_EQ(game().player->name(), "Hero");
     EXPECT_EQ(game().player->position(), glm::vec3(float(level), 0, 3));
     EXPECT_NEAR(game().player->eulerAngles().y, 45.f, 1e-3f);
-    char clock[8];
+    char clock[16];
     std::snprintf(clock, sizeof clock, "%02d:%02d", r.time / 60, r.time % 60);
     EXPECT_EQ(text("UI/GamePlay/Time"), clock);
   }
