@@ -1,6 +1,5 @@
-// The shipped content as the engine reads it: every controller, template and strike asset loads
-// without a content error, and the enemy controllers and templates hold what the brain needs.
-// The brain's own rules are tested in tests/enemies; the scenes have their own tests.
+// The shipped controllers, templates and strike assets load without a content error, and the enemy ones
+// hold what the enemy brain needs; the brain's own rules and the scenes are tested elsewhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,7 +159,9 @@ TEST_F(Content, EnemyControllersHoldEveryNameTheEnemySideTestsSetsAndCrossFadesT
     EXPECT_EQ(c->layers[0].states[std::size_t(c->layers[0].defaultState)].name, "Idle");
     auto params = enemyParameters();
     if (cc.sword) {
-      for (const char* t : {"swordAttack1", "swordAttack2", "swordAttack3"}) params.push_back({t, ParameterType::Trigger});
+      for (const char* t : {"swordAttack1", "swordAttack2", "swordAttack3"}) {
+        params.push_back({t, ParameterType::Trigger});
+      }
     }
     for (const auto& [name, type] : params) {
       const int i = c->findParameter(name);
@@ -419,7 +420,8 @@ std::string arena(const std::string& enemies) {
     {"name": "Arena", "components": {"NavSurface": {}}, "children": [
       {"name": "Floor", "position": [0, -0.5, 0], "components": {"BoxCollider": {"size": [40, 1, 40]}}}]},
     {"name": "Hero", "tag": "Player", "position": [0, 0.02, 0], "components": {
-      "CapsuleCollider": {"radius": 0.35, "height": 1.8, "offset": [0, 0.9, 0]}, "RigidBody": {"mass": 70, "lockRotation": true},
+      "CapsuleCollider": {"radius": 0.35, "height": 1.8, "offset": [0, 0.9, 0]},
+      "RigidBody": {"mass": 70, "lockRotation": true},
       "Animator": {"controller": "animators/PlayerUnarmed"}, "CharacterMotor": {}, "MeleeManager": {},
       "GenericAction": {}, "MeleeCombatInput": {}, "Player": {}, "PlayerHealth": {}}},
     {"name": "Main Camera", "components": {"Camera": {}, "AudioListener": {}, "ThirdPersonCamera": {}}},
@@ -468,7 +470,8 @@ TEST_F(ContentScene, EachTypeIsSetUpWhenTheSceneStartsAndStandsStillUntilItsBrai
   std::string enemies;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const float angle = float(i) * 6.2831853f / float(cases.size());
-    enemies += (i ? ",\n" : "") + enemyAt(cases[i].type, "E" + std::to_string(i), 8 * std::sin(angle), 8 * std::cos(angle));
+    const std::string name = "E" + std::to_string(i);
+    enemies += (i ? ",\n" : "") + enemyAt(cases[i].type, name, 8 * std::sin(angle), 8 * std::cos(angle));
   }
   load(enemies);
   ASSERT_EQ(joinedLog(), "");
