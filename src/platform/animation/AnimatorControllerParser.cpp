@@ -10,24 +10,14 @@
 #include <initializer_list>
 #include <set>
 
+#include "content/JsonText.h"
+
 namespace wb {
 namespace {
 
 using json = nlohmann::json;
 
-std::string shown(const json& j) {
-  switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return j.get<bool>() ? "true" : "false";
-    case json::value_t::string: return "\"" + j.get<std::string>() + "\"";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float: return j.dump();
-    case json::value_t::array: return "a list";
-    case json::value_t::object: return "an object";
-    default: return "something else";
-  }
-}
+std::string shown(const json& j) { return jsonShown(j); }
 
 std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 

@@ -10,6 +10,7 @@
 #include <glm/gtx/euler_angles.hpp>
 
 #include "content/DataAsset.h"
+#include "content/JsonText.h"
 #include "content/Template.h"
 #include "core/Log.h"
 
@@ -17,9 +18,7 @@ namespace wb {
 
 using nlohmann::json;
 
-namespace {
-
-std::string kindOf(const json& j) {
+std::string jsonShown(const json& j) {
   switch (j.type()) {
     case json::value_t::null: return "null";
     case json::value_t::boolean: return j.get<bool>() ? "true" : "false";
@@ -32,6 +31,10 @@ std::string kindOf(const json& j) {
     default: return "something else";
   }
 }
+
+namespace {
+
+std::string kindOf(const json& j) { return jsonShown(j); }
 
 // JSON pointers escape "/" and "~" in keys.
 std::string pointerKey(const std::string& key) {
