@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "AnimationFixture.h"
+#include "GameComponents.h"
 #include "content/AssetLibrary.h"
 
 namespace wb::test {
@@ -15,6 +16,8 @@ namespace {
 std::string animatorsFolder() { return AssetLibrary::defaultRoot() + "/animators"; }
 
 TEST(ControllerContent, EveryControllerFileParsesWithoutFaults) {
+  // Event arguments name the game's own data assets (the enemies' strikes), so its kinds are known.
+  game::registerGameTypes();
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(animatorsFolder())) {
     if (entry.path().extension() != ".json") continue;
