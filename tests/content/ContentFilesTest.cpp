@@ -23,6 +23,7 @@
 #include "enemies/Boss.h"
 #include "enemies/EnemyAI_2.h"
 #include "enemies/EnemyHealth.h"
+#include "enemies/EnemyHit.h"
 #include "enemies/EnemySettings.h"
 #include "enemies/SwordAI.h"
 #include "navigation/NavAgent.h"
@@ -192,6 +193,33 @@ TEST_F(Content, FallHitAndThrowClipsCallTheirReceivers) {
     for (const char* t : {"ShurikenThrow", "ParticalShuriken"}) {
       EXPECT_TRUE(has(eventsOf(*c, t), "ShurikenInstantiate")) << t;
     }
+  }
+}
+
+// A strike lands only through its clip's event: an attack without one never hurts, one with two
+// hurts twice, and an event whose asset failed to load is dropped from the controller.
+TEST_F(Content, EveryAttackStateStrikesOnceWithALoadedStrikeAsset) {
+  const std::set<std::string> attacks = {"Punch1", "Punch2", "Punch3", "Kick1", "Kick2", "Kick3"};
+  for (const auto& cc : controllerCases()) {
+    auto c = controller(cc.file);
+    ASSERT_TRUE(c);
+    std::set<std::string> checked;
+    for (const auto& state : c->layers[0].states) {
+      if (!attacks.contains(state.name) && state.tag != "Attack" && state.tag != "Swing") continue;
+      SCOPED_TRACE(cc.file + " " + state.name);
+      checked.insert(state.name);
+      std::vector<const AnimationEvent*> strikes;
+      for (const auto& e : state.events) {
+        if (e.operation == "Check4Hit") strikes.push_back(&e);
+      }
+      ASSERT_EQ(strikes.size(), 1u);
+      const auto* asset = strikes[0]->argument.as<std::shared_ptr<Asset>>();
+      ASSERT_TRUE(asset && *asset) << "no asset argument";
+      EXPECT_TRUE(std::dynamic_pointer_cast<EnemyHit>(*asset)) << (*asset)->id() << " is not a strike asset";
+      EXPECT_GT(strikes[0]->time, 0.0);
+      EXPECT_LT(strikes[0]->time, state.length) << "the impact must fall inside the clip";
+    }
+    for (const auto& a : attacks) EXPECT_TRUE(checked.contains(a)) << cc.file << " has no " << a;
   }
 }
 
