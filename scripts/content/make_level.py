@@ -7,14 +7,20 @@ The game reads the JSON this writes; run it again after changing the tables belo
 template, a boss in a group, another checkpoint) and commit both. Standard library only.
 
     scripts/content/make_level.py                  # writes content/scenes/Level.json
-    scripts/content/make_level.py --flow fade      # the layout flavour for the fade-in waves
+    scripts/content/make_level.py --flow stages    # the layout flavour for the walked stages
     scripts/content/make_level.py --check          # exits 1 when the file on disk differs
 
 Two layout flavours exist because the level code opens stages differently by scene index:
-  stages  every group of enemies waits in its own stage behind a fence; opening a stage hides the
-          fence in front of it and the player walks through to the checkpoint beyond it.
-  fade    the waves come in by a black fade and the fences are never opened, so every group and
-          every checkpoint sits in the first stage; the fences only close off the far end.
+  fade    (scene index 1, where the game puts the level scene unless told otherwise) the waves
+          come in by a black fade and the fences are never opened, so every group and every
+          checkpoint sits in the first stage; the fences only close off the far end. The fade
+          only switches a group on, so the groups after the first come with their brains awake.
+  stages  (scene index 2 or 3) every group of enemies waits in its own stage behind a fence;
+          opening a stage hides the fence in front of it and the player walks through to the
+          checkpoint beyond it, which wakes the group. A stages layout played at scene index 1
+          stops after the first wave: its checkpoints lie behind fences that never open.
+The fade layout also plays at scene index 2 and 3 (a group then wakes as soon as it is shown),
+which is why it is the default.
 """
 
 import argparse
@@ -30,64 +36,109 @@ GM = "GameManager"  # the session controller's object, target of every screen bu
 # --- Enemies -------------------------------------------------------------------------------------
 # An enemy kind names a template under content/templates/. While a kind has no template (None), an
 # enemy of that kind is a plain object tagged "Enemy" with a capsule, enough for the wave count.
+# Every template's brain starts disabled: the start pose's end or a checkpoint wakes it.
 ENEMY_TEMPLATES = {
-    "Unarmed": None,
-    "Sword": None,
-    "Bunt": None,
-    "Torch": None,
-    "Mutant": None,
-    "Boss": None,
-    "Hammar": None,
+    "Unarmed": "templates/enemies/Unarmed",
+    "Sword": "templates/enemies/Sword",
+    "Bunt": "templates/enemies/Bunt",
+    "Torch": "templates/enemies/Torch",
+    "Mutant": "templates/enemies/Mutant",
+    "Boss": "templates/enemies/Boss",
+    "Hammar": "templates/enemies/Hammar",
+    # The ninjas of the later missions: unarmed fighters that throw stars from time to time.
+    "Ninja": "templates/enemies/Unarmed",
+}
+# Fields a kind sets over its template.
+ENEMY_FIELDS = {
+    "Ninja": {"EnemySettings": {"useShuriken": True, "minShuriken": 2, "maxShuriken": 5}},
 }
 
 # --- Levels --------------------------------------------------------------------------------------
 # One entry per layout, in level order. `waves` must match the game's ten-level table (the number
 # of stages opened after the first); `groups` has waves + 1 lists of enemy kinds, group 0 first.
+# The kinds follow the mission texts: bare fists first, blades where the text speaks of blades and
+# shields, bats and torches at the harbour and the pump, star-throwing ninjas and the boss last.
 # Props are static boxes (name, stage, x, z, width, height, depth) that the nav mesh walks around.
+# Pickups (kind, stage, x, z) lie on the ground: "Health" gives 50 health back once, the others are
+# loose weapons of PICKUP_TEMPLATES that the player can take up.
 LEVELS = [
     {"theme": "Arena", "width": 14, "waves": 1,
      "groups": [["Unarmed", "Unarmed"], ["Unarmed", "Unarmed", "Unarmed"]],
      "props": [("Pillar", 0, -5.5, 8, 1, 4, 1), ("Pillar", 0, 5.5, 8, 1, 4, 1),
-               ("Pillar", 1, -5.5, -6, 1, 4, 1), ("Pillar", 1, 5.5, -6, 1, 4, 1)]},
+               ("Pillar", 1, -5.5, -6, 1, 4, 1), ("Pillar", 1, 5.5, -6, 1, 4, 1)],
+     "pickups": [("Health", 1, 5, 4)]},
+    # "cut them with your blade": the first blades, and one lying for the player.
     {"theme": "Courtyard", "width": 16, "waves": 1,
      "groups": [["Unarmed", "Unarmed", "Unarmed"], ["Unarmed", "Sword", "Unarmed"]],
-     "props": [("Crate", 0, -6, -6, 1.5, 1.5, 1.5), ("Crate", 1, 6, 6, 1.5, 1.5, 1.5)]},
+     "props": [("Crate", 0, -6, -6, 1.5, 1.5, 1.5), ("Crate", 1, 6, 6, 1.5, 1.5, 1.5)],
+     "pickups": [("Sword0", 0, -5, 1)]},
     {"theme": "Dojo", "width": 14, "waves": 1,
      "groups": [["Unarmed", "Unarmed"], ["Sword", "Unarmed", "Sword"]],
-     "props": [("Bench", 0, -5.5, 0, 1, 0.5, 4), ("Bench", 1, 5.5, 0, 1, 0.5, 4)]},
+     "props": [("Bench", 0, -5.5, 0, 1, 0.5, 4), ("Bench", 1, 5.5, 0, 1, 0.5, 4)],
+     "pickups": [("Health", 1, -4, 6)]},
     {"theme": "Harbour", "width": 18, "waves": 1,
      "groups": [["Unarmed", "Bunt", "Unarmed"], ["Bunt", "Unarmed", "Unarmed", "Bunt"]],
-     "props": [("Container", 0, -7, 4, 2.5, 2.5, 6), ("Container", 1, 7, -2, 2.5, 2.5, 6)]},
+     "props": [("Container", 0, -7, 4, 2.5, 2.5, 6), ("Container", 1, 7, -2, 2.5, 2.5, 6)],
+     "pickups": [("Bunt", 0, 5, -1)]},
+    # "The enemies wear shield": sword fighters that guard.
     {"theme": "CastleGate", "width": 16, "waves": 2,
-     "groups": [["Unarmed", "Unarmed"], ["Sword", "Unarmed", "Sword"], ["Sword", "Bunt", "Sword"]],
+     "groups": [["Unarmed", "Sword"], ["Sword", "Unarmed", "Sword"], ["Sword", "Bunt", "Sword"]],
      "props": [("Tower", 0, -6.5, 9, 2, 5, 2), ("Tower", 0, 6.5, 9, 2, 5, 2),
-               ("Tower", 2, -6.5, 9, 2, 5, 2), ("Tower", 2, 6.5, 9, 2, 5, 2)]},
+               ("Tower", 2, -6.5, 9, 2, 5, 2), ("Tower", 2, 6.5, 9, 2, 5, 2)],
+     "pickups": [("Sword1", 0, 5, 0), ("Health", 2, -5, 4)]},
     {"theme": "PetrolPump", "width": 18, "waves": 2,
      "groups": [["Unarmed", "Torch"], ["Torch", "Unarmed", "Bunt"], ["Torch", "Unarmed", "Torch", "Bunt"]],
      "props": [("PumpIsland", 0, -5, 6, 1.2, 1.2, 3), ("PumpIsland", 0, 5, 6, 1.2, 1.2, 3),
-               ("PumpIsland", 1, -5, 2, 1.2, 1.2, 3), ("Kiosk", 2, 6.5, -4, 3, 3, 4)]},
+               ("PumpIsland", 1, -5, 2, 1.2, 1.2, 3), ("Kiosk", 2, 6.5, -4, 3, 3, 4)],
+     "pickups": [("Torch", 0, 7, 0), ("Health", 1, 7, -6)]},
+    # "blade warriors".
     {"theme": "RuinedCity", "width": 16, "waves": 2,
      "groups": [["Sword", "Unarmed"], ["Sword", "Sword", "Unarmed"], ["Sword", "Hammar", "Sword"]],
      "props": [("Rubble", 0, -6, 5, 2, 1, 2), ("Rubble", 1, 5.5, -3, 2.5, 1.2, 1.5),
-               ("BrokenWall", 2, -6, 0, 1, 2.5, 5)]},
+               ("BrokenWall", 2, -6, 0, 1, 2.5, 5)],
+     "pickups": [("Hammar", 0, 5, 1), ("Sword2", 1, -5, -6), ("Health", 2, 5, 5)]},
+    # From here on "ninjas": star throwers among the fighters.
     {"theme": "CityStreet", "width": 16, "waves": 2,
-     "groups": [["Unarmed", "Unarmed", "Unarmed"], ["Mutant", "Unarmed", "Mutant"], ["Sword", "Mutant", "Sword"]],
-     "props": [("Car", 0, -6, 3, 2, 1.4, 4.2), ("Car", 1, 6, -4, 2, 1.4, 4.2), ("Car", 2, -6, 6, 2, 1.4, 4.2)]},
+     "groups": [["Unarmed", "Ninja", "Unarmed"], ["Mutant", "Ninja", "Mutant"], ["Sword", "Mutant", "Ninja"]],
+     "props": [("Car", 0, -6, 3, 2, 1.4, 4.2), ("Car", 1, 6, -4, 2, 1.4, 4.2), ("Car", 2, -6, 6, 2, 1.4, 4.2)],
+     "pickups": [("Health", 1, 5, 5), ("Bunt", 2, 5, -5)]},
     {"theme": "Rooftops", "width": 16, "waves": 3,
-     "groups": [["Unarmed", "Unarmed"], ["Mutant", "Sword", "Unarmed"], ["Sword", "Bunt", "Sword"],
+     "groups": [["Ninja", "Unarmed"], ["Mutant", "Sword", "Ninja"], ["Sword", "Bunt", "Ninja"],
                 ["Mutant", "Sword", "Mutant", "Hammar"]],
      "props": [("Vent", 0, -6, 7, 1.5, 1.5, 1.5), ("Vent", 1, 6, 0, 1.5, 1.5, 1.5),
-               ("Vent", 2, -6, -5, 1.5, 1.5, 1.5), ("WaterTank", 3, 6, 7, 2.5, 3, 2.5)]},
+               ("Vent", 2, -6, -5, 1.5, 1.5, 1.5), ("WaterTank", 3, 6, 7, 2.5, 3, 2.5)],
+     "pickups": [("Health", 1, -5, 3), ("Sword1", 2, 5, 3), ("Health", 3, -5, -3)]},
     {"theme": "Plaza", "width": 18, "waves": 3,
-     "groups": [["Unarmed", "Sword", "Unarmed"], ["Sword", "Torch", "Sword"], ["Mutant", "Hammar", "Mutant"],
+     "groups": [["Unarmed", "Ninja", "Unarmed"], ["Sword", "Torch", "Ninja"], ["Mutant", "Hammar", "Ninja"],
                 ["Sword", "Boss", "Sword"]],
      "props": [("Planter", 0, -7, 0, 2, 0.8, 2), ("Planter", 1, 7, 0, 2, 0.8, 2),
-               ("Planter", 2, -7, 0, 2, 0.8, 2), ("Fountain", 3, 0, 9, 4, 1, 2)]},
+               ("Planter", 2, -7, 0, 2, 0.8, 2), ("Fountain", 3, 0, 9, 4, 1, 2)],
+     "pickups": [("Sword0", 0, 6, -2), ("Health", 1, -6, 5), ("Health", 3, 6, -3)]},
 ]
 
 # Classes and fields that later work adds: set these once they exist and regenerate.
-CHECKPOINT_SCRIPT = None     # "CheckPointScript": the trigger component on each checkpoint
-ACTION_CAMERA_SPEED = None   # MoveActionCamera.speed, the glide rate of the action camera
+CHECKPOINT_SCRIPT = "CheckPointScript"  # the trigger component on each checkpoint
+ACTION_CAMERA_SPEED = 0.6    # MoveActionCamera.speed: the glide covers about 80 % of the way in 3 s
+
+# --- Fighters and loose weapons --------------------------------------------------------------------
+# The registry's fighters, index-aligned with the main menu's characters ("selectedCharacter").
+PLAYERS = [
+    "templates/players/Fighter",            # 0 unarmed
+    "templates/players/ScifiFighter",       # 1 unarmed, female voice
+    "templates/players/Player2Rig",         # 2 unarmed, lighter blows
+    "templates/players/SwordFighter",       # 3 sword 0
+    "templates/players/BatFighter",         # 4 bat
+    "templates/players/TorchFighter",       # 5 torch
+    "templates/players/HammerFighter",      # 6 hammer
+    "templates/players/ScifiSwordFighter",  # 7 sword 2, female voice
+]
+# The loose-weapon templates; the registry's swordDummy list is in sword index order.
+SWORD_DUMMIES = ["templates/weapons/SwordDummy0", "templates/weapons/SwordDummy1", "templates/weapons/SwordDummy2"]
+PICKUP_TEMPLATES = {
+    "Sword0": SWORD_DUMMIES[0], "Sword1": SWORD_DUMMIES[1], "Sword2": SWORD_DUMMIES[2],
+    "Bunt": "templates/weapons/BuntDummy", "Torch": "templates/weapons/TorchDummy",
+    "Hammar": "templates/weapons/HammarDummy",
+}
 
 STAGE = 24.0         # length of one stage along +Z; stage k is centred on z = k * STAGE
 WALL_HEIGHT = 3.0
@@ -203,13 +254,14 @@ def data_script():
         "enemynames": ["Brawler", "Thug", "Ronin", "Bruiser", "Ninja", "Raider", "Slasher", "Mauler",
                        "Shade", "Warlord"],
         "whooshAudio": "clips/whoosh",
-        "punchHit1": clips("punchHit1"),
-        "punchHit2": clips("punchHit2"),
-        "punchHit3": clips("punchHit3"),
+        # The strikes address entries 0 and 1 of each punch list and 0 to 3 of the hurt cries.
+        "punchHit1": clips("punchHit1", "punchHit2"),
+        "punchHit2": clips("punchHit2", "punchHit1"),
+        "punchHit3": clips("punchHit3", "heavyHit"),
         "dropClip": "clips/drop",
         "heavyHit2": "clips/heavyHit",
         "heavyHit3": "clips/heavyHit3",
-        "hurtSounds": clips("hurt1", "hurt2"),
+        "hurtSounds": clips("hurt1", "hurt2", "hurt2", "hurt1"),
         "EnemyDeathSound": "clips/enemyDeath",
         "playerDeathSoundEffect": "clips/playerDeath",
         "knifeHit": "clips/knifeHit",
@@ -243,16 +295,15 @@ def data_script():
         "hammarDummy": "templates/weapons/HammarDummy",
         "buntDummy": "templates/weapons/BuntDummy",
         "torchDummy": "templates/weapons/TorchDummy",
-        "swordDummy": ["templates/weapons/SwordDummy0", "templates/weapons/SwordDummy1"],
-        "players": ["templates/players/Fighter", "templates/players/ScifiFighter"],
-        # Only the unarmed sets exist so far; the weapon sets stand in until their own arrive.
-        "SwordAnimator": "animators/Fighter",
-        "UnarmedAnimator": "animators/Fighter",
-        "BuntAnimator": "animators/Fighter",
-        "MutantAnimator": "animators/Fighter",
-        "playerSwordAnimator": "animators/PlayerUnarmed",
+        "swordDummy": SWORD_DUMMIES,
+        "players": PLAYERS,
+        "SwordAnimator": "animators/EnemySword",
+        "UnarmedAnimator": "animators/EnemyUnarmed",
+        "BuntAnimator": "animators/EnemyBunt",
+        "MutantAnimator": "animators/EnemyMutant",
+        "playerSwordAnimator": "animators/PlayerSword",
         "playerUnarmedAnimator": "animators/PlayerUnarmed",
-        "playerBunt_Torch_Animator": "animators/PlayerUnarmed",
+        "playerBunt_Torch_Animator": "animators/PlayerBuntTorch",
     }
     return obj("DataScript", {"DataScript": fields})
 
@@ -560,15 +611,28 @@ def ui_root():
 # --- Layouts -------------------------------------------------------------------------------------
 
 
-def enemy(kind, name, position):
+def enemy(kind, name, position, awake=False):
     if kind not in ENEMY_TEMPLATES:
         raise SystemExit("unknown enemy kind %r (add it to ENEMY_TEMPLATES)" % kind)
     tmpl = ENEMY_TEMPLATES[kind]
     if tmpl:
         # The template brings its own tag, colliders and brain.
-        return obj(name, template=tmpl, position=position, rotation=[0, 180, 0])
+        fields = {c: dict(f) for c, f in ENEMY_FIELDS.get(kind, {}).items()}
+        if awake:
+            fields.setdefault("EnemyAI_2", {})["enabled"] = True
+        return obj(name, fields or None, template=tmpl, position=position, rotation=[0, 180, 0])
     return obj(name, {"CapsuleCollider": {"radius": 0.35, "height": 1.8, "offset": [0, 0.9, 0]}},
                tag="Enemy", position=position, rotation=[0, 180, 0])
+
+
+def pickup(kind, name, position):
+    if kind == "Health":
+        return obj(name, {"SphereCollider": {"radius": 0.6, "trigger": True}, "Heath": {}},
+                   [obj("Cross", position=[0, 0.5, 0], scale=[0.5, 0.5, 0.15]),
+                    obj("Bar", position=[0, 0.5, 0], scale=[0.15, 0.5, 0.5])], position=position)
+    if kind not in PICKUP_TEMPLATES:
+        raise SystemExit("unknown pickup kind %r (add it to PICKUP_TEMPLATES)" % kind)
+    return obj(name, template=PICKUP_TEMPLATES[kind], position=position, rotation=[0, 90, 0])
 
 
 def group_positions(count, centre_z, spread=2.2):
@@ -639,7 +703,9 @@ def layout(index, spec, flow):
             z = STAGE * k + ENEMY_Z
         else:
             z = ENEMY_Z + 2 * k
-        members = [enemy(kind, "%s%d" % (kind, i + 1), p)
+        # In the fade flow a group is only switched on, so the later ones come awake.
+        awake = flow == "fade" and k > 0
+        members = [enemy(kind, "%s%d" % (kind, i + 1), p, awake)
                    for i, (kind, p) in enumerate(zip(kinds, group_positions(len(kinds), z)))]
         if k == waves:
             # The last stage's marker arms the ending when its group comes in.
@@ -653,6 +719,13 @@ def layout(index, spec, flow):
                                           "whenDone": [call("LevelComplete")]}},
                    active=False, position=[0, 0, far_z - STAGE / 2])
 
+    # Everything lying about starts at rest on the floor, so that a level begins with nothing falling.
+    pickups = []
+    for n, (kind, stage, x, z) in enumerate(spec.get("pickups", [])):
+        stage = stage if flow == "stages" else 0
+        y = 0.0 if kind == "Health" else 0.05
+        pickups.append(pickup(kind, "%s_%d" % (kind, n + 1), [x, y, stage * STAGE + z]))
+
     return obj("Level%d" % (index + 1), children=[
         obj("SpawnPoint", position=[0, 0, SPAWN_Z], rotation=[0, 0, 0]),
         obj("Arena", {"NavSurface": {}}, arena),
@@ -660,6 +733,7 @@ def layout(index, spec, flow):
         obj("Points", children=points),
         obj("Enemies", children=enemy_groups),
         cutscene,
+        obj("Pickups", children=pickups),
     ], active=False)
 
 
@@ -689,7 +763,7 @@ def dump(value, indent=0, width=110):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--flow", choices=("stages", "fade"), default="stages")
+    ap.add_argument("--flow", choices=("stages", "fade"), default="fade")
     ap.add_argument("--out", default=OUT)
     ap.add_argument("--check", action="store_true", help="compare with the file instead of writing it")
     args = ap.parse_args()

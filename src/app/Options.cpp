@@ -1,4 +1,5 @@
 // Reading the command line, with a clear message for every mistake.
+// The values' effects are main.cpp's; nothing here touches the engine.
 #include "Options.h"
 
 #include <charconv>
@@ -8,21 +9,51 @@ namespace wb::app {
 namespace {
 
 template <class T>
-bool number(const char* text, T& out) {
-  auto [end, ec] = std::from_chars(text, text + std::strlen(text), out);
-  return ec == std::errc() && *end == '\0';
+bool number(std::string_view text, T& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
+
+constexpr int levelCount = 10;
 
 }  // namespace
 
 const char* usage() {
   return "usage: wavebreaker [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--fps N]\n"
          "                   [--level-scene-index 1|2|3] [--exec FILE|-] [--bot] [--levels A-B]\n"
-         "                   [--seconds S]\n";
+         "                   [--json FILE] [--record FILE] [--replay FILE] [--seconds S]\n";
+}
+
+std::string parseLevels(const std::string& text, std::vector<int>& out) {
+  std::vector<int> levels;
+  std::string_view rest = text;
+  const std::string why = "--levels needs level numbers from 1 to 10: 3, 1-3 or 1,4,7";
+  while (true) {
+    const std::size_t comma = rest.find(',');
+    std::string_view part = rest.substr(0, comma);
+    const std::size_t dash = part.find('-');
+    int first = 0, last = 0;
+    if (dash == std::string_view::npos) {
+      if (!number(part, first)) return why;
+      last = first;
+    } else if (!number(part.substr(0, dash), first) || !number(part.substr(dash + 1), last) || last < first) {
+      return why;
+    }
+    if (first < 1 || last > levelCount) return why;
+    for (int l = first; l <= last; ++l) levels.push_back(l);
+    if (comma == std::string_view::npos) break;
+    rest = rest.substr(comma + 1);
+  }
+  out = std::move(levels);
+  return "";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
   Options o;
+  auto fail = [&](std::string why) -> std::optional<Options> {
+    if (error.empty()) error = std::move(why);
+    return std::nullopt;
+  };
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> const char* {
@@ -38,42 +69,47 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       o.bot = true;
     } else if (arg == "--seed") {
       const char* v = value();
-      if (!v || !number(v, o.seed)) return error.empty() ? (error = "--seed needs a whole number", std::nullopt) : std::nullopt;
+      if (!v || !number(std::string_view(v), o.seed)) return fail("--seed needs a whole number");
+      o.seedGiven = true;
     } else if (arg == "--fps") {
       const char* v = value();
-      if (!v || !number(v, o.fps) || o.fps < 1 || o.fps > 1000) {
-        if (error.empty()) error = "--fps needs a number of frames per second from 1 to 1000";
-        return std::nullopt;
+      if (!v || !number(std::string_view(v), o.fps) || o.fps < 1 || o.fps > 1000) {
+        return fail("--fps needs a number of frames per second from 1 to 1000");
       }
     } else if (arg == "--level-scene-index") {
       const char* v = value();
-      if (!v || !number(v, o.levelSceneIndex) || o.levelSceneIndex < 1 || o.levelSceneIndex > 3) {
-        if (error.empty()) error = "--level-scene-index needs 1, 2 or 3";
-        return std::nullopt;
+      if (!v || !number(std::string_view(v), o.levelSceneIndex) || o.levelSceneIndex < 1 || o.levelSceneIndex > 3) {
+        return fail("--level-scene-index needs 1, 2 or 3");
       }
     } else if (arg == "--seconds") {
       const char* v = value();
       char* end = nullptr;
       if (v) o.seconds = std::strtod(v, &end);
-      if (!v || *end || o.seconds <= 0) {
-        if (error.empty()) error = "--seconds needs a positive number";
-        return std::nullopt;
-      }
-    } else if (arg == "--data-dir" || arg == "--content" || arg == "--exec" || arg == "--levels") {
+      if (!v || *end || o.seconds <= 0) return fail("--seconds needs a positive number");
+    } else if (arg == "--levels") {
+      const char* v = value();
+      if (!v) return std::nullopt;
+      o.levels = v;
+      if (auto why = parseLevels(o.levels, o.levelList); !why.empty()) return fail(why);
+    } else if (arg == "--data-dir" || arg == "--content" || arg == "--exec" || arg == "--json" || arg == "--record" ||
+               arg == "--replay") {
       const char* v = value();
       if (!v) return std::nullopt;
       if (arg == "--data-dir") o.dataDir = v;
       else if (arg == "--content") o.contentDir = v;
       else if (arg == "--exec") o.exec = v;
-      else o.levels = v;
+      else if (arg == "--json") o.json = v;
+      else if (arg == "--record") o.record = v;
+      else o.replay = v;
     } else if (arg == "--help" || arg == "-h") {
       error = "";
       return std::nullopt;
     } else {
-      error = "unknown option " + arg;
-      return std::nullopt;
+      return fail("unknown option " + arg);
     }
   }
+  if (o.replay && o.record) return fail("--record and --replay cannot be used together");
+  if (o.exec && (o.bot || o.replay)) return fail("--exec runs a console script; it cannot be combined with --bot or --replay");
   return o;
 }
 

@@ -1,27 +1,36 @@
-// The command line of the wavebreaker executable.
+// The command line of the wavebreaker executable: what it parses and the checks on each value.
+// What the options do is main.cpp's and the play runner's (bot/PlayRun.h).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace wb::app {
 
 struct Options {
   bool headless = false;
   std::uint64_t seed = 20261223;
+  bool seedGiven = false;
   std::string dataDir;
   std::string contentDir;
   int fps = 60;
   int levelSceneIndex = 1;
   std::optional<std::string> exec;  // a console script, or "-" for standard input
   bool bot = false;
-  std::string levels = "1";
+  std::string levels = "1";         // as given: "1-3", "5", "1,4,7"
+  std::vector<int> levelList{1};    // the same, in play order
   double seconds = 20;              // how long a headless game without a bot runs
+  std::optional<std::string> json;    // the summary and health timeline as JSON
+  std::optional<std::string> record;  // the game's inputs, seed and options
+  std::optional<std::string> replay;  // a recording to play back instead of the bot
 };
 
 // Parses the arguments; on a mistake returns nullopt with the message in `error`.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+// "1-3" -> 1 2 3; "5" -> 5; "2,4" -> 2 4; every level from 1 to 10. "" when it fits, else why not.
+std::string parseLevels(const std::string& text, std::vector<int>& out);
 const char* usage();
 
 }  // namespace wb::app

@@ -1,5 +1,6 @@
-// The wavebreaker executable: sets up the engine and the game, then runs the console, the
-// headless game or (once the window exists) the windowed game.
+// The wavebreaker executable: sets up the engine and the game, then runs the console, a game
+// played by the bot or from a recording, a plain headless run, or (soon) the windowed game.
+// The bot, replays and their summary live in bot/; the console in Console.*.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -8,6 +9,8 @@
 #include "GameComponents.h"
 #include "Options.h"
 #include "Platform.h"
+#include "bot/PlayRun.h"
+#include "bot/Recording.h"
 #include "content/AssetLibrary.h"
 #include "core/Engine.h"
 #include "core/Log.h"
@@ -30,8 +33,8 @@ int runConsole(wb::Engine& engine, const wb::app::Options& o) {
   return 0;
 }
 
-// Until the bot and the window exist, a game without a console runs the first scene headless
-// for a while and says what it did.
+// A game without a console, bot or window runs the first scene headless for a while and says
+// what it did.
 int runHeadlessGame(wb::Engine& engine, const wb::app::Options& o) {
   const long frames = long(o.seconds * o.fps);
   for (long i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(1.0 / o.fps);
@@ -39,6 +42,45 @@ int runHeadlessGame(wb::Engine& engine, const wb::app::Options& o) {
               wb::scenes().activeName().c_str(), engine.clock().time(), frames,
               static_cast<unsigned long long>(o.seed));
   return 0;
+}
+
+// The bot's game or a replay: one summary line per level on standard output, the rest on
+// standard error. Exit code 0 when every level was noted at its complete or failed screen.
+int runPlay(wb::Engine& engine, const wb::app::Options& o, const wb::app::Recording* replay,
+            std::vector<wb::app::SavedValue> startValues) {
+  wb::app::PlaySettings s;
+  s.levels = o.levelList;
+  s.levelsText = o.levels;
+  s.seed = o.seed;
+  s.fps = o.fps;
+  s.levelSceneIndex = o.levelSceneIndex;
+  s.record = o.record.has_value();
+  s.replay = replay;
+  s.startValues = std::move(startValues);
+  wb::app::PlayOutcome out = wb::app::play(engine, s);
+
+  for (const auto& level : out.levels) std::printf("%s\n", wb::app::summaryLine(level).c_str());
+  std::fflush(stdout);
+  for (const auto& p : out.problems) std::fprintf(stderr, "wavebreaker: %s\n", p.c_str());
+  std::fprintf(stderr, "wavebreaker: %lld frames, %.1f s of game time in %.1f s (%.1fx)\n",
+               static_cast<long long>(out.frames), out.gameSeconds, out.wallSeconds,
+               out.wallSeconds > 0 ? out.gameSeconds / out.wallSeconds : 0.0);
+
+  int code = out.problems.empty() ? 0 : 1;
+  if (o.record) {
+    if (auto why = out.recording.write(*o.record); !why.empty()) {
+      std::fprintf(stderr, "wavebreaker: %s\n", why.c_str());
+      code = 2;
+    }
+  }
+  if (o.json) {
+    wb::app::RunFacts facts{o.seed, o.levelSceneIndex, o.fps, out.frames, out.gameSeconds};
+    if (auto why = wb::app::writeJson(*o.json, facts, out.levels); !why.empty()) {
+      std::fprintf(stderr, "wavebreaker: %s\n", why.c_str());
+      code = 2;
+    }
+  }
+  return code;
 }
 
 }  // namespace
@@ -51,7 +93,26 @@ int main(int argc, char** argv) {
     std::fputs(wb::app::usage(), error.empty() ? stdout : stderr);
     return error.empty() ? 0 : 2;
   }
-  const wb::app::Options& o = *options;
+  wb::app::Options o = *options;
+
+  // A replay runs with the seed and options it was recorded with.
+  std::optional<wb::app::Recording> replay;
+  if (o.replay) {
+    std::string why;
+    replay = wb::app::Recording::read(*o.replay, why);
+    if (!replay) {
+      std::fprintf(stderr, "wavebreaker: %s\n", why.c_str());
+      return 2;
+    }
+    o.seed = replay->seed;
+    o.fps = replay->fps;
+    o.levelSceneIndex = replay->levelSceneIndex;
+    o.levels = replay->levels;
+    if (auto bad = wb::app::parseLevels(o.levels, o.levelList); !bad.empty()) {
+      std::fprintf(stderr, "wavebreaker: %s: %s\n", o.replay->c_str(), bad.c_str());
+      return 2;
+    }
+  }
   if (!o.contentDir.empty()) wb::AssetLibrary::shared().setRoot(o.contentDir);
 
   wb::registerPlatformTypes();
@@ -59,16 +120,28 @@ int main(int argc, char** argv) {
 
   wb::Engine engine(o.seed);
   wb::PlatformOptions platform;
-  platform.headless = true;  // the windowed mode comes with the renderer
+  // The windowed game arrives with the renderer; until then every run is headless.
+  platform.headless = true;
   platform.dataDir = o.dataDir;
+  // A replay leaves the player's own saved progress alone unless a folder is named.
+  platform.inMemoryPrefs = replay && o.dataDir.empty();
   platform.levelSceneIndex = o.levelSceneIndex;
   platform.frameTime = 1.0 / o.fps;
   wb::installPlatform(engine, platform);
+
+  // The saved values a replay starts from are the recorded game's, so that it ends with its prefs.
+  if (replay) wb::app::restoreSavedValues(replay->startValues);
+  std::vector<wb::app::SavedValue> startValues = wb::app::currentSavedValues();
 
   // The game starts in the first scene of the build list.
   wb::scenes().load(0);
   engine.frame(1.0 / o.fps);
 
   if (o.exec) return runConsole(engine, o);
+  if (o.bot || replay) return runPlay(engine, o, replay ? &*replay : nullptr, std::move(startValues));
+  if (!o.headless) {
+    // The windowed game goes here: `return wb::app::runWindowed(engine, o);` (WindowedGame.h),
+    // opening on the main menu. A windowed bot or replay would pass runPlay's loop to it.
+  }
   return runHeadlessGame(engine, o);
 }

@@ -1,0 +1,130 @@
+// The windowed loops. Standard input is read without blocking, a line at a time, so that a
+// window driven by a person typing console commands still repaints and can be closed.
+#include "WindowedGame.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "Console.h"
+#include "core/Engine.h"
+#include "input/SdlInput.h"
+#include "render/RenderModule.h"
+#include "render/RenderSetup.h"
+#include "render/Window.h"
+
+namespace wb::app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int play(Engine& engine, RenderModule& view, const WindowOptions& o) {
+  const auto frameBudget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o.fps));
+  auto last = Clock::now();
+  while (!engine.quitRequested()) {
+    const auto start = Clock::now();
+    engine.frame(std::chrono::duration<double>(start - last).count());
+    last = start;
+    // With nothing pacing the swaps the loop would spin a core drawing frames nobody sees.
+    if (!view.window().vsync() || view.window().minimized()) std::this_thread::sleep_until(start + frameBudget);
+  }
+  return 0;
+}
+
+// Lines from standard input as they arrive; `next` waits at most `waitMs`.
+class StdinLines {
+ public:
+  enum class Got { Line, Nothing, End };
+  Got next(std::string& line, int waitMs) {
+    if (takeLine(line)) return Got::Line;
+    if (ended_) return flushTail(line);
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&p, 1, waitMs) <= 0) return Got::Nothing;
+    char chunk[4096];
+    const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (n <= 0) ended_ = true;
+    else buffer_.append(chunk, std::size_t(n));
+    if (takeLine(line)) return Got::Line;
+    return ended_ ? flushTail(line) : Got::Nothing;
+  }
+
+ private:
+  bool takeLine(std::string& line) {
+    const auto nl = buffer_.find('\n');
+    if (nl == std::string::npos) return false;
+    line = buffer_.substr(0, nl);
+    buffer_.erase(0, nl + 1);
+    return true;
+  }
+  Got flushTail(std::string& line) {
+    if (buffer_.empty()) return Got::End;
+    line.swap(buffer_);
+    buffer_.clear();
+    return Got::Line;
+  }
+  std::string buffer_;
+  bool ended_ = false;
+};
+
+int console(Engine& engine, RenderModule& view, const WindowOptions& o) {
+  Console c(engine, 1.0 / o.fps);
+  // Stepped frames are shown as fast as they come; the display's pace would make "step 60"
+  // take a minute.
+  view.setVsync(false);
+  auto answer = [&](const std::string& line) {
+    std::string out;
+    if (c.run(line, out)) std::cout << out << std::endl;
+  };
+  if (*o.exec != "-") {
+    std::ifstream script(*o.exec);
+    if (!script) {
+      std::fprintf(stderr, "wavebreaker: cannot read %s\n", o.exec->c_str());
+      return 2;
+    }
+    std::string line;
+    while (!c.quit() && !engine.quitRequested() && std::getline(script, line)) answer(line);
+    return 0;
+  }
+  StdinLines in;
+  std::string line;
+  while (!c.quit() && !engine.quitRequested()) {
+    const StdinLines::Got got = in.next(line, 16);
+    if (got == StdinLines::Got::End) break;
+    if (got == StdinLines::Got::Line) {
+      answer(line);
+      continue;
+    }
+    // Waiting for the next line: keep the window alive without running a frame.
+    view.deliverEvents();
+    view.present();
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool windowAvailable() { return probeDisplay() != DisplayKind::None; }
+
+int runWindowed(Engine& engine, const WindowOptions& o) {
+  WindowSpec spec;
+  spec.width = o.width;
+  spec.height = o.height;
+  spec.vsync = o.vsync;
+  spec.hidden = o.hidden;
+  std::string why;
+  RenderModule* view = startWindow(engine, spec, &why);
+  if (!view) {
+    std::fprintf(stderr, "wavebreaker: %s\n", why.c_str());
+    return 1;
+  }
+  startSdlGamepads();
+  if (o.screenshotAt) view->screenshotAt(*o.screenshotAt, o.screenshotFile);
+  return o.exec ? console(engine, *view, o) : play(engine, *view, o);
+}
+
+}  // namespace wb::app

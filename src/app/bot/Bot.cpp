@@ -1,0 +1,477 @@
+#include <cstdio>
+#include <cstdlib>
+// The bot's decisions: which screen it is on and what a person would press there, and in the
+// fight where to walk, when to strike, block, throw, pick up and finish with a super move.
+#include "bot/Bot.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+
+#include "bot/Controls.h"
+#include "input/Input.h"
+#include "character/CharacterMotor.h"
+#include "core/Engine.h"
+#include "core/SceneObject.h"
+#include "enemies/EnemyAI_2.h"
+#include "enemies/EnemyHealth.h"
+#include "enemies/HealthManager.h"
+#include "menu/MainMenuManager.h"
+#include "player/MeleeCombatInput.h"
+#include "player/PickupScript.h"
+#include "player/Player.h"
+#include "scenes/SceneDirector.h"
+#include "session/GameManager.h"
+#include "session/Helper.h"
+#include "session/arrowScript.h"
+#include "ui/Button.h"
+
+namespace wb::app {
+namespace {
+
+bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
+
+glm::vec3 flat(glm::vec3 v) { return {v.x, 0.f, v.z}; }
+float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(flat(b - a)); }
+
+// A call of `b` to `operation`, with the number `number` when one is asked for.
+const NamedCall* callTo(const Button& b, std::string_view operation, std::optional<int> number = {}) {
+  for (const NamedCall& call : b.calls) {
+    if (call.operation != operation) continue;
+    if (number && !(call.argument == CallArgument::Int && call.intValue == *number)) continue;
+    return &call;
+  }
+  return nullptr;
+}
+
+// The first shown, pressable button on screen that calls `operation` (with that number).
+Button* buttonCalling(std::string_view operation, std::optional<int> number = {}) {
+  for (Button* b : world().findAll<Button>()) {
+    if (b->whyNotClickable().empty() && callTo(*b, operation, number)) return b;
+  }
+  return nullptr;
+}
+
+// The level the menu's select button starts: its own number, or the menu's chosen level.
+int levelStartedBy(const Button& b) {
+  const NamedCall* call = callTo(b, "LevelSelection_SelectBtn");
+  if (!call) return -1;
+  if (call->argument == CallArgument::Int) return call->intValue;
+  MainMenuManager* menu = MainMenuManager::Instance.get();
+  return menu ? menu->selectedLevel : -1;
+}
+
+// The live enemies, nearest first.
+std::vector<Foe> liveFoes(glm::vec3 from) {
+  std::vector<Foe> out;
+  for (SceneObject* e : world().findAllWithTag(Helper::Tags::ENEMY)) {
+    Foe f{e, e->get<EnemyAI_2>(), e->get<EnemyHealth>(), flatDistance(from, e->position())};
+    if (f.brain && f.brain->enabled()) f.distance = f.brain->distance;
+    out.push_back(f);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Foe& a, const Foe& b) { return a.distance < b.distance; });
+  return out;
+}
+
+// The keys of the moves a fighter of this weapon class has on screen.
+std::vector<const std::string*> movesOf(Player::PlayerType type, const MeleeCombatInput& me) {
+  switch (type) {
+    case Player::PlayerType::Unarmed:
+      return {&me.weakAttackInput.keyboard, &me.weakAttackInput.keyboard, &me.strongAttackInput.keyboard,
+              &me.kickAttackInput.keyboard};
+    case Player::PlayerType::Sword:
+      return {&me.swordAttack1.keyboard, &me.swordAttack2.keyboard, &me.swordCombo1.keyboard,
+              &me.swordCombo2.keyboard, &me.swordCombo3.keyboard};
+    case Player::PlayerType::Bunt:
+    case Player::PlayerType::Torch:
+    case Player::PlayerType::Hammer: return {&me.buntAttackInput.keyboard};
+  }
+  return {&me.weakAttackInput.keyboard};
+}
+
+// How close the fighter must stand for a strike of its class to land.
+float reachOf(Player::PlayerType type) { return type == Player::PlayerType::Unarmed ? 1.05f : 1.7f; }
+
+// The buttons a person presses to get on with the game, in the order they are looked for:
+// start the fight (and close a checkpoint dialogue), close the map, take the continue offer,
+// put off the rating, resume from pause.
+struct Press {
+  const char* operation;
+  std::optional<int> number;
+};
+const Press getOnButtons[] = {{"IntroductionPanel", 1}, {"Continue", {}}, {"OnButtonClick", {}},
+                              {"RateUsPanel", 2},       {"PausePanel", 1}};
+
+}  // namespace
+
+Bot::Bot(std::uint64_t seed, std::vector<int> levels)
+    : random_(seed ^ 0x9e3779b97f4a7c15ull), levels_(std::move(levels)) {
+  horizontal_.name = "Horizontal";
+  vertical_.name = "Vertical";
+}
+
+const char* Bot::phaseName() const {
+  switch (phase_) {
+    case Phase::Menu: return "at the main menu";
+    case Phase::Loading: return "waiting for the level";
+    case Phase::Playing: return "playing";
+    case Phase::EndScreen: return "on the end screen";
+    case Phase::Leaving: return "going back to the menu";
+    case Phase::Done: return "done";
+  }
+  return "?";
+}
+
+double Bot::now() const { return Engine::current().clock().unscaledTime(); }
+
+void Bot::enter(Phase p) {
+  phase_ = p;
+  phaseSince_ = now();
+  pendingButton_ = {};
+}
+
+bool Bot::beforeFrame(Controls& c) {
+  if (levels_.empty()) return false;
+  GameManager* game = GameManager::instance.get();
+  switch (phase_) {
+    case Phase::Menu: atMenu(c); break;
+    case Phase::Loading:
+      if (game && scenes().activeName() == Helper::Scenes::LEVEL) {
+        enter(Phase::Playing);
+        nextStrike_ = nextThink_ = throwUntil_ = nextThrowThought_ = sidestepUntil_ = 0;
+        weighedPickups_.clear();
+        pickup_ = {};
+      } else if (inPhase() > 10) {
+        // The menu's loading screen never let the level through: choose it the menu's way.
+        c.chooseLevel(levels_[next_]);
+        phaseSince_ = now();
+      }
+      break;
+    case Phase::Playing:
+      if (!game) {
+        if (inPhase() > 5) enter(Phase::EndScreen);
+        break;
+      }
+      if (shown(game->levelCompletePanel) || shown(game->levelFailedPanel)) {
+        letGoOfEverything(c);
+        enter(Phase::EndScreen);
+        break;
+      }
+      // A level that never ends (no screen comes) is left to the clock, and then given up on.
+      if (inPhase() > 600) {
+        letGoOfEverything(c);
+        enter(Phase::EndScreen);
+        break;
+      }
+      playing(c, *game);
+      break;
+    case Phase::EndScreen:
+      // A person reads the result before going on.
+      if (inPhase() < 2.5) break;
+      if (next_ + 1 >= levels_.size()) {
+        enter(Phase::Done);
+        return false;
+      }
+      ++next_;
+      leave(c, game);
+      break;
+    case Phase::Leaving:
+      if (!game && scenes().activeName() == Helper::Scenes::MAINMENU) {
+        enter(Phase::Menu);
+      } else if (inPhase() > 4) {
+        // The level's loading screen did not let the menu through: start the game again.
+        c.openMenu();
+        phaseSince_ = now();
+      }
+      break;
+    case Phase::Done: return false;
+  }
+  return true;
+}
+
+void Bot::atMenu(Controls& c) {
+  if (GameManager::instance) {
+    enter(Phase::Loading);
+    return;
+  }
+  // A person looks at the menu before pressing anything.
+  if (inPhase() < 0.6) return;
+  const int level = levels_[next_];
+  Button* select = buttonCalling("LevelSelection_SelectBtn");
+  if (select && levelStartedBy(*select) == level) {
+    if (c.click(*select)) enter(Phase::Loading);
+    return;
+  }
+  // The menu offers no button for this level: choose it the way the menu's button does.
+  c.chooseLevel(level);
+  enter(Phase::Loading);
+}
+
+void Bot::leave(Controls& c, GameManager* game) {
+  Button* home = buttonCalling("LevelCompletePanel", 1);
+  if (!home) home = buttonCalling("LevelFailedPanel", 1);
+  if (!(home && c.click(*home))) {
+    if (game) c.openMenu();
+  }
+  enter(Phase::Leaving);
+}
+
+void Bot::playing(Controls& c, GameManager& game) {
+  MeleeCombatInput* me = MeleeCombatInput::instance.get();
+  if (screens(c, game)) {
+    if (me) stopMoving(c, *me);
+    return;
+  }
+  if (!me) return;
+  if (!shown(game.gamePlayPanel) || me->isInknockDownState()) {
+    // Nothing to steer: the start pose, a cut-scene, a super move, or lying on the ground.
+    stopMoving(c, *me);
+    if (blocking_) setBlock(c, blockKey_, false);
+    return;
+  }
+  fight(c, game, *me);
+}
+
+bool Bot::screens(Controls& c, GameManager&) {
+  for (const Press& p : getOnButtons) {
+    if (Button* b = buttonCalling(p.operation, p.number)) {
+      clickSoon(c, b);
+      return true;
+    }
+  }
+  pendingButton_ = {};
+  return false;
+}
+
+bool Bot::clickSoon(Controls& c, Button* button) {
+  Ref<SceneObject> it(&button->object());
+  if (!(pendingButton_ == it)) {
+    pendingButton_ = it;
+    pressAt_ = now() + double(random_.range(0.35f, 1.0f));
+    return false;
+  }
+  if (now() < pressAt_) return false;
+  // The same button again only after another look (an offer that did nothing stays up).
+  pressAt_ = now() + 3.0;
+  return c.click(*button);
+}
+
+void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
+  const glm::vec3 at = me.object().position();
+  if (getenv("BOTDBG")) { static int last=100; auto* h=me.object().get<HealthManager>(); if (h && h->health!=last) { fprintf(stderr, "%.2f HURT %d->%d blocking=%d isBlocking=%d st=%.0f T=%d cond=%d me0=%s me5=%s\n", now(), last, h->health, blocking_, me.isBlocking(), me.character()->currentStamina, (int)wb::input::keyHeld("T"), (int)me.MeleeAttackConditions(), me.stateInfo.name().c_str(), me.stateInfo5.name().c_str()); last=h->health; } }
+  // Enemies are watched every frame: an attack starting close by is the one thing a person
+  // answers at once, and sometimes with the block (which holds even in the middle of a punch).
+  if (!blocking_ && watchForWindUp(c, me, liveFoes(at))) return;
+  if (now() < nextThink_) return;
+  nextThink_ = now() + double(random_.range(0.05f, 0.12f));
+
+  Player* fighter = game.player ? game.player->get<Player>() : nullptr;
+  const Player::PlayerType type = fighter ? fighter->playerType : Player::PlayerType::Unarmed;
+
+  if (blocking_) {
+    if (now() < blockUntil_) {
+      stopMoving(c, me);
+      return;
+    }
+    setBlock(c, blockKey_, false);
+  }
+
+  // Between stages: to the checkpoint the arrow points at.
+  if (shown(game.arrow)) {
+    auto* arrow = game.arrow->get<arrowScript>();
+    if (arrow && arrow->target) {
+      walkTo(c, me, arrow->target->position(), 0.2f);
+      return;
+    }
+  }
+
+  std::vector<Foe> foes = liveFoes(at);
+  const float nearest = foes.empty() ? 1e9f : foes.front().distance;
+
+  // Now and then a weapon on the ground is worth a detour, when no enemy is close.
+  if (type == Player::PlayerType::Unarmed) {
+    if (!pickup_) {
+      for (PickupScript* p : world().findAll<PickupScript>()) {
+        const std::uint32_t id = p->object().handle().index;
+        if (std::find(weighedPickups_.begin(), weighedPickups_.end(), id) != weighedPickups_.end()) continue;
+        weighedPickups_.push_back(id);
+        if (flatDistance(at, p->object().position()) < 8.f && random_.unit() < 0.5) {
+          pickup_ = Ref<SceneObject>(&p->object());
+          pickupGiveUp_ = now() + 8.0;
+          break;
+        }
+      }
+    }
+    if (pickup_ && now() > pickupGiveUp_) pickup_ = {};
+    if (pickup_ && nearest > 3.5f) {
+      if (shown(game.pickupBtn)) {
+        if (auto* grab = game.pickupBtn->get<Button>(); grab && grab->whyNotClickable().empty()) {
+          stopMoving(c, me);
+          if (clickSoon(c, grab)) pickup_ = {};
+          return;
+        }
+      }
+      walkTo(c, me, pickup_->position(), 0.1f);
+      return;
+    }
+  } else {
+    pickup_ = {};
+  }
+
+  if (foes.empty()) {
+    stopMoving(c, me);
+    return;
+  }
+  const Foe& foe = foes.front();
+
+  const bool finishing = foes.size() == 1 && foe.health && foe.health->health <= 5 && foe.brain &&
+                         foe.brain->CheckNockDownState();
+
+  // Now and then a star at an enemy still far off, standing still to throw.
+  if (now() < throwUntil_) {
+    stopMoving(c, me);
+    if (!throwPressed_ && me.speed < 0.5f) {
+      c.press(me.throwAttackInput.keyboard);
+      throwPressed_ = true;
+    }
+    return;
+  }
+  if (!finishing && foe.distance > 4.5f && foe.distance < 10.f && now() >= nextThrowThought_) {
+    nextThrowThought_ = now() + 1.0;
+    if (random_.unit() < 0.15) {
+      throwUntil_ = now() + 0.9;
+      throwPressed_ = false;
+      stopMoving(c, me);
+      return;
+    }
+  }
+
+  const float reach = finishing ? 1.5f : reachOf(type);
+  if (foe.distance > reach) {
+    walkTo(c, me, foe.object->position(), reach * 0.8f);
+    return;
+  }
+  stopMoving(c, me);
+  if (now() < nextStrike_) return;
+  // The last enemy, nearly beaten and close: a punch or a kick becomes the super move.
+  if (finishing) {
+    c.press(random_.unit() < 0.5 ? me.weakAttackInput.keyboard : me.kickAttackInput.keyboard);
+    chainLeft_ = 0;
+    nextStrike_ = now() + double(random_.range(0.4f, 0.7f));
+    return;
+  }
+  // Pressing a move again while it plays chains it into its combo, as a person mashing does.
+  if (chainLeft_ == 0 || chainKey_.empty()) {
+    chainKey_ = *random_.choice(movesOf(type, me));
+    chainLeft_ = random_.range(1, 4);
+  }
+  c.press(chainKey_);
+  if (getenv("BOTDBG")) fprintf(stderr, "%.2f press %s d=%.2f hp=%d foes=%zu state=%s me5=%s me0=%s\n", now(), chainKey_.c_str(), foe.distance, foe.health?foe.health->health:-1, foes.size(), foe.brain?foe.brain->stateInfo.name().c_str():"-", me.stateInfo5.name().c_str(), me.stateInfo.name().c_str());
+  --chainLeft_;
+  nextStrike_ = now() + double(chainLeft_ > 0 ? random_.range(0.22f, 0.35f) : random_.range(0.4f, 0.75f));
+}
+
+bool Bot::watchForWindUp(Controls& c, MeleeCombatInput& me, const std::vector<Foe>& foes) {
+  for (const Foe& f : foes) {
+    if (f.distance > 2.3f || !f.brain || !f.brain->enabled()) continue;
+    const StateSample& s = f.brain->stateInfo;
+    // Early in the swing: the blow lands about a third of a second in.
+    if (!s.valid() || !s.hasTag("Attack") || s.normalizedTime() * s.length() > 0.25) continue;
+    const std::uint64_t windUp =
+        (std::uint64_t(f.object->handle().index) << 32) ^ std::hash<std::string>{}(s.fullPath());
+    if (windUp == lastWindUp_) continue;
+    lastWindUp_ = windUp;
+    if (getenv("BOTDBG")) fprintf(stderr, "%.2f windup %s\n", now(), s.name().c_str());
+    if (random_.unit() < 0.55) {
+      blockKey_ = me.blockInput.keyboard;
+      setBlock(c, blockKey_, true);
+      blockUntil_ = now() + double(random_.range(0.5f, 0.9f));
+      stopMoving(c, me);
+      chainLeft_ = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Bot::walkTo(Controls& c, MeleeCombatInput& me, glm::vec3 to, float stopWithin) {
+  const glm::vec3 at = me.object().position();
+  glm::vec3 d = flat(to - at);
+  const float distance = glm::length(d);
+  if (distance <= stopWithin) {
+    stopMoving(c, me);
+    return;
+  }
+  if (now() < sidestepUntil_) {
+    move(c, me, sidestep_, 1.f);
+    return;
+  }
+  const bool walking = horizontal_.value != 0.f || vertical_.value != 0.f;
+  if (!walking) {
+    lastCheck_ = now();
+    lastCheckPosition_ = at;
+  } else if (now() - lastCheck_ > 1.0) {
+    // Pushing on without getting anywhere: something is in the way, so step aside for a while.
+    if (flatDistance(at, lastCheckPosition_) < 0.25f && !me.isAttacking()) {
+      const glm::vec3 across(-d.z / distance, 0.f, d.x / distance);
+      sidestep_ = random_.unit() < 0.5 ? across : -across;
+      sidestepUntil_ = now() + double(random_.range(0.5f, 1.1f));
+    }
+    lastCheck_ = now();
+    lastCheckPosition_ = at;
+  }
+  move(c, me, d / distance, distance > 1.5f ? 1.f : 0.6f);
+}
+
+void Bot::move(Controls& c, MeleeCombatInput& me, glm::vec3 direction, float amount) {
+  // The stick moves the fighter relative to the camera's view, as a person sees it.
+  glm::vec3 forward(0, 0, 1), right(1, 0, 0);
+  if (CharacterMotor* motor = me.character(); motor && motor->referenceCamera) {
+    forward = flat(motor->referenceCamera->forward());
+    right = flat(motor->referenceCamera->right());
+  }
+  if (glm::length(forward) < 1e-3f) forward = {0, 0, 1};
+  if (glm::length(right) < 1e-3f) right = {1, 0, 0};
+  forward = glm::normalize(forward);
+  right = glm::normalize(right);
+  // A thumb is not that precise: twentieths of the stick's travel.
+  auto step = [](float v) { return std::round(std::clamp(v, -1.f, 1.f) * 20.f) / 20.f; };
+  setAxis(c, horizontal_, me.horizontalInput, step(glm::dot(direction, right) * amount));
+  setAxis(c, vertical_, me.verticalInput, step(glm::dot(direction, forward) * amount));
+}
+
+void Bot::stopMoving(Controls& c, MeleeCombatInput& me) {
+  setAxis(c, horizontal_, me.horizontalInput, 0.f);
+  setAxis(c, vertical_, me.verticalInput, 0.f);
+}
+
+void Bot::setAxis(Controls& c, Held& axis, const std::string& name, float value) {
+  if (axis.name != name) {
+    if (axis.value != 0.f) c.release(axis.name);
+    axis.name = name;
+    axis.value = 0.f;
+  }
+  if (std::abs(axis.value - value) < 1e-4f) return;
+  if (value == 0.f) c.release(name);
+  else c.hold(name, value);
+  axis.value = value;
+}
+
+void Bot::setBlock(Controls& c, const std::string& key, bool on) {
+  if (key.empty()) return;
+  if (on) c.hold(key);
+  else c.release(key);
+  blocking_ = on;
+}
+
+void Bot::letGoOfEverything(Controls& c) {
+  if (horizontal_.value != 0.f) c.release(horizontal_.name);
+  if (vertical_.value != 0.f) c.release(vertical_.name);
+  horizontal_.value = vertical_.value = 0.f;
+  if (blocking_) setBlock(c, blockKey_, false);
+}
+
+}  // namespace wb::app

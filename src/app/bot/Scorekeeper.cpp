@@ -1,0 +1,111 @@
+// Reading a level's progress and result off the level scene: the session controller's panels
+// and texts, the level clock, the saved cash and the fighters' health components.
+#include "bot/Scorekeeper.h"
+
+#include <charconv>
+
+#include "core/Engine.h"
+#include "core/SceneObject.h"
+#include "enemies/EnemyHealth.h"
+#include "player/PlayerHealth.h"
+#include "prefs/Prefs.h"
+#include "session/GameManager.h"
+#include "session/Helper.h"
+#include "session/LevelManager.h"
+#include "ui/Text.h"
+
+namespace wb::app {
+namespace {
+
+bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
+
+// A screen's number, or `otherwise` when the text holds none.
+int numberIn(const Ref<Text>& t, int otherwise) {
+  if (!t) return otherwise;
+  const std::string& s = t->text;
+  int v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && end == s.data() + s.size() ? v : otherwise;
+}
+
+}  // namespace
+
+void Scorekeeper::afterFrame() {
+  GameManager* game = GameManager::instance.get();
+  const HandleId id = game ? game->handle() : HandleId{};
+  if (!(id == game_.id())) {
+    // The level scene went or was loaded again: what was open ends here.
+    if (open_) note(nullptr);
+    game_ = Ref<GameManager>(game);
+    if (game) begin(*game);
+  }
+  if (!open_ || !game) return;
+  const Clock& clock = Engine::current().clock();
+  if (clock.time() >= nextSample_) {
+    sample(*game);
+    nextSample_ += sampleEvery;
+  }
+  if (!ended_) {
+    const bool complete = shown(game->levelCompletePanel) || shown(game->rateUsPanel);
+    if (complete || shown(game->levelFailedPanel)) {
+      ended_ = true;
+      endedAt_ = clock.unscaledTime();
+      open_->complete = complete;
+      open_->gameSeconds = clock.time() - startedAt_;
+    }
+  } else if (clock.unscaledTime() - endedAt_ >= settleFor) {
+    note(game);
+  }
+}
+
+void Scorekeeper::begin(GameManager&) {
+  open_ = LevelResult{};
+  open_->level = prefs().getInt(Helper::PlayerPerfs::LEVEL);
+  startedAt_ = Engine::current().clock().time();
+  nextSample_ = startedAt_;
+  ended_ = false;
+}
+
+void Scorekeeper::sample(GameManager& game) {
+  HealthSample s;
+  s.time = Engine::current().clock().time() - startedAt_;
+  if (game.player) {
+    if (auto* h = game.player->get<PlayerHealth>()) s.player = h->health;
+  }
+  for (SceneObject* e : world().findAllWithTag(Helper::Tags::ENEMY)) {
+    if (auto* h = e->get<EnemyHealth>()) s.enemies.emplace_back(e->path(), h->health);
+  }
+  open_->timeline.push_back(std::move(s));
+}
+
+void Scorekeeper::note(GameManager* game) {
+  LevelResult r = std::move(*open_);
+  open_.reset();
+  if (!ended_) {
+    r.complete = false;
+    r.gameSeconds = Engine::current().clock().time() - startedAt_;
+    problems_.push_back("level " + std::to_string(r.level) + " ended without a complete or failed screen after " +
+                        std::to_string(int(r.gameSeconds)) + " s of game time");
+  }
+  r.cash = prefs().getInt(Helper::PlayerPerfs::CASH);
+  if (game) {
+    r.timeLeft = game->remainingTime();
+    if (r.complete) {
+      const LevelManager* levels = LevelManager::instance.get();
+      // The stars are switched on at completion, before the rating panel may still cover them.
+      auto on = [](const Ref<SceneObject>& o) { return o && o->activeSelf() ? 1 : 0; };
+      r.stars = on(game->star1) + on(game->star2) + on(game->star3);
+      r.score = numberIn(game->levelScoreTxt, levels ? levels->levelScore : 0);
+      r.timeBonus = numberIn(game->timebounesTxt, 2 * r.timeLeft);
+      r.total = numberIn(game->totalTxt, r.score + r.timeBonus);
+    }
+  }
+  results_.push_back(std::move(r));
+  ended_ = false;
+}
+
+void Scorekeeper::finish() {
+  if (open_) note(GameManager::instance.get());
+}
+
+}  // namespace wb::app

@@ -1,0 +1,37 @@
+// What the 3D pass draws this frame: instances of a few unit meshes with a world matrix and a
+// colour, split into solid ones and blended ones. Gathered from the scene without any GL, so
+// tests can read it; the renderer only uploads and draws it.
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include <vector>
+
+namespace wb {
+
+// Unit meshes: a cube of side 1, a sphere of diameter 1, a cylinder of diameter 1 and height 1
+// along y, a 1 x 1 plane facing +y, and a disc of diameter 1 facing +y that fades to its rim
+// (shadow blobs). All centred on the origin.
+enum class MeshKind { Box, Sphere, Cylinder, Plane, Disc, Count };
+
+struct DrawItem {
+  MeshKind mesh = MeshKind::Box;
+  glm::mat4 model{1.f};
+  glm::vec4 colour{1.f};
+  bool lit = true;
+};
+
+struct DrawList {
+  std::vector<DrawItem> solid;
+  std::vector<DrawItem> blended;  // drawn after the solid ones, without writing depth
+
+  void add(const DrawItem& item) { (item.colour.a < 0.999f ? blended : solid).push_back(item); }
+  void clear() {
+    solid.clear();
+    blended.clear();
+  }
+  std::size_t size() const { return solid.size() + blended.size(); }
+};
+
+}  // namespace wb

@@ -1,0 +1,593 @@
+// The GL side: five unit meshes drawn instanced from one per-frame instance buffer, one lit
+// shader for the scene and one for the UI. The engine's frame is left-handed (x right, y up,
+// z forward) and GL's view space looks down -z, so the view matrix flips z; that turns the
+// winding round too, which is why front faces are clockwise here.
+#include "render/Renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+#include "core/Log.h"
+#include "core/World.h"
+#include "render/Camera.h"
+#include "render/DrawList.h"
+#include "render/GlApi.h"
+#include "render/SceneDraw.h"
+#include "render/UiDraw.h"
+#include "ui/Sprite.h"
+
+namespace wb {
+namespace {
+
+constexpr float pi = 3.14159265f;
+const glm::vec3 skyColour(0.53f, 0.68f, 0.84f);
+
+const char* sceneVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aFade;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColour;
+layout(location = 8) in float iLit;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec4 vColour;
+out float vLit;
+out vec3 vWorld;
+void main() {
+  mat4 m = mat4(iM0, iM1, iM2, iM3);
+  vec4 w = m * vec4(aPos, 1.0);
+  // The inverse transpose of a rotation times a scale, without inverting a matrix per vertex.
+  vec3 s2 = max(vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz)), vec3(1e-10));
+  vNormal = mat3(m) * (aNormal / s2);
+  vColour = vec4(iColour.rgb, iColour.a * aFade);
+  vLit = iLit;
+  vWorld = w.xyz;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* sceneFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColour;
+in float vLit;
+in vec3 vWorld;
+uniform vec3 uSun;
+uniform vec3 uCamera;
+uniform vec3 uSky;
+uniform vec2 uFog;
+out vec4 outColour;
+void main() {
+  vec3 c = vColour.rgb;
+  if (vLit > 0.5) {
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, uSun), 0.0);
+    vec3 ambient = mix(vec3(0.28, 0.26, 0.24), vec3(0.52, 0.58, 0.66), 0.5 + 0.5 * n.y);
+    c *= ambient + vec3(1.0, 0.95, 0.86) * sun * 0.72;
+  }
+  float fog = clamp((length(vWorld - uCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  outColour = vec4(mix(c, uSky, fog * 0.7), vColour.a);
+}
+)";
+
+const char* uiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+uniform vec2 uSize;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+  vUv = aUv;
+  vColour = aColour;
+  gl_Position = vec4(aPos.x / uSize.x * 2.0 - 1.0, 1.0 - aPos.y / uSize.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* uiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uTexture;
+uniform int uGlyphs;
+out vec4 outColour;
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  outColour = uGlyphs == 1 ? vec4(vColour.rgb, vColour.a * t.r) : vColour * t;
+}
+)";
+
+struct MeshVertex {
+  glm::vec3 pos;
+  glm::vec3 normal;
+  float fade;
+};
+
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint16_t> indices;
+  void tri(int a, int b, int c) {
+    const auto base = std::uint16_t(0);
+    indices.push_back(std::uint16_t(base + a));
+    indices.push_back(std::uint16_t(base + b));
+    indices.push_back(std::uint16_t(base + c));
+  }
+};
+
+// Triangles wind counter-clockwise seen from outside, in the engine's own axes.
+MeshData makeBox() {
+  MeshData m;
+  const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (const glm::vec3& n : normals) {
+    const glm::vec3 u = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+    const glm::vec3 v = glm::cross(n, u);
+    const int base = int(m.vertices.size());
+    for (auto [a, b] : {std::pair{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}}) {
+      m.vertices.push_back({(n + u * a + v * b) * 0.5f, n, 1.f});
+    }
+    m.tri(base, base + 1, base + 2);
+    m.tri(base, base + 2, base + 3);
+  }
+  return m;
+}
+
+MeshData makeSphere(int rings, int segments) {
+  MeshData m;
+  for (int r = 0; r <= rings; ++r) {
+    const float phi = pi * float(r) / float(rings);
+    for (int s = 0; s <= segments; ++s) {
+      const float theta = 2 * pi * float(s) / float(segments);
+      const glm::vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
+      m.vertices.push_back({n * 0.5f, n, 1.f});
+    }
+  }
+  for (int r = 0; r < rings; ++r) {
+    for (int s = 0; s < segments; ++s) {
+      const int a = r * (segments + 1) + s, b = a + segments + 1;
+      m.tri(a, a + 1, b);
+      m.tri(a + 1, b + 1, b);
+    }
+  }
+  return m;
+}
+
+MeshData makeCylinder(int segments) {
+  MeshData m;
+  for (int s = 0; s <= segments; ++s) {
+    const float theta = 2 * pi * float(s) / float(segments);
+    const glm::vec3 n(std::cos(theta), 0, std::sin(theta));
+    m.vertices.push_back({n * 0.5f + glm::vec3(0, -0.5f, 0), n, 1.f});
+    m.vertices.push_back({n * 0.5f + glm::vec3(0, 0.5f, 0), n, 1.f});
+  }
+  for (int s = 0; s < segments; ++s) {
+    const int a = s * 2;
+    m.tri(a, a + 1, a + 2);
+    m.tri(a + 1, a + 3, a + 2);
+  }
+  for (float y : {-0.5f, 0.5f}) {
+    const glm::vec3 n(0, y > 0 ? 1.f : -1.f, 0);
+    const int centre = int(m.vertices.size());
+    m.vertices.push_back({{0, y, 0}, n, 1.f});
+    for (int s = 0; s <= segments; ++s) {
+      const float theta = 2 * pi * float(s) / float(segments);
+      m.vertices.push_back({{0.5f * std::cos(theta), y, 0.5f * std::sin(theta)}, n, 1.f});
+    }
+    for (int s = 0; s < segments; ++s) {
+      if (y > 0) m.tri(centre, centre + 2 + s, centre + 1 + s);
+      else m.tri(centre, centre + 1 + s, centre + 2 + s);
+    }
+  }
+  return m;
+}
+
+MeshData makePlane() {
+  MeshData m;
+  const glm::vec3 n(0, 1, 0);
+  for (auto [x, z] : {std::pair{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}}) m.vertices.push_back({{x, 0, z}, n, 1.f});
+  m.tri(0, 1, 2);
+  m.tri(0, 2, 3);
+  return m;
+}
+
+MeshData makeDisc(int segments) {
+  MeshData m;
+  const glm::vec3 n(0, 1, 0);
+  m.vertices.push_back({{0, 0, 0}, n, 1.f});
+  for (int s = 0; s <= segments; ++s) {
+    const float theta = 2 * pi * float(s) / float(segments);
+    m.vertices.push_back({{0.5f * std::cos(theta), 0, 0.5f * std::sin(theta)}, n, 0.f});
+  }
+  for (int s = 0; s < segments; ++s) m.tri(0, s + 2, s + 1);
+  return m;
+}
+
+GLuint compile(GLenum kind, const char* source, std::string* why) {
+  GLuint s = gl::CreateShader(kind);
+  gl::ShaderSource(s, 1, &source, nullptr);
+  gl::CompileShader(s);
+  GLint ok = 0;
+  gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char logText[2048] = {};
+    gl::GetShaderInfoLog(s, sizeof logText, nullptr, logText);
+    if (why) *why = std::string("shader: ") + logText;
+    gl::DeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint link(const char* vs, const char* fs, std::string* why) {
+  GLuint v = compile(GL_VERTEX_SHADER, vs, why);
+  if (!v) return 0;
+  GLuint f = compile(GL_FRAGMENT_SHADER, fs, why);
+  if (!f) {
+    gl::DeleteShader(v);
+    return 0;
+  }
+  GLuint p = gl::CreateProgram();
+  gl::AttachShader(p, v);
+  gl::AttachShader(p, f);
+  gl::LinkProgram(p);
+  gl::DeleteShader(v);
+  gl::DeleteShader(f);
+  GLint ok = 0;
+  gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char logText[2048] = {};
+    gl::GetProgramInfoLog(p, sizeof logText, nullptr, logText);
+    if (why) *why = std::string("shader link: ") + logText;
+    gl::DeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+struct Instance {
+  float model[16];
+  float colour[4];
+  float lit;
+};
+
+struct Mesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+};
+
+GLuint makeTexture(int w, int h, GLenum format, const void* pixels) {
+  GLuint t = 0;
+  gl::GenTextures(1, &t);
+  gl::BindTexture(GL_TEXTURE_2D, t);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GLint(format == GL_RED ? GL_R8 : GL_RGBA8), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  GLuint sceneProgram = 0, uiProgram = 0;
+  GLint uViewProj = -1, uSun = -1, uCamera = -1, uSky = -1, uFog = -1;
+  GLint uSize = -1, uTexture = -1, uGlyphs = -1;
+  std::array<Mesh, std::size_t(MeshKind::Count)> meshes{};
+  GLuint instanceBuffer = 0;
+  std::size_t instanceCapacity = 0;
+  GLuint uiVao = 0, uiBuffer = 0;
+  std::size_t uiCapacity = 0;
+  GLuint white = 0;
+  struct SpriteTexture {
+    std::weak_ptr<const Sprite> sprite;
+    GLuint texture = 0;
+  };
+  std::map<const Sprite*, SpriteTexture> sprites;
+  std::map<std::uint64_t, GLuint> atlases;  // by atlas serial
+
+  SceneMemory memory;
+  DrawList list;
+  UiDrawList ui;
+  std::vector<Instance> instances;
+  RenderStats stats;
+
+  ~Impl() {
+    for (Mesh& m : meshes) {
+      if (m.vao) gl::DeleteVertexArrays(1, &m.vao);
+      if (m.vbo) gl::DeleteBuffers(1, &m.vbo);
+      if (m.ibo) gl::DeleteBuffers(1, &m.ibo);
+    }
+    if (instanceBuffer) gl::DeleteBuffers(1, &instanceBuffer);
+    if (uiVao) gl::DeleteVertexArrays(1, &uiVao);
+    if (uiBuffer) gl::DeleteBuffers(1, &uiBuffer);
+    if (white) gl::DeleteTextures(1, &white);
+    for (auto& [key, s] : sprites) gl::DeleteTextures(1, &s.texture);
+    for (auto& [key, t] : atlases) gl::DeleteTextures(1, &t);
+    if (sceneProgram) gl::DeleteProgram(sceneProgram);
+    if (uiProgram) gl::DeleteProgram(uiProgram);
+  }
+
+  void upload(MeshKind kind, const MeshData& data) {
+    Mesh& m = meshes[std::size_t(kind)];
+    gl::GenVertexArrays(1, &m.vao);
+    gl::BindVertexArray(m.vao);
+    gl::GenBuffers(1, &m.vbo);
+    gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+    gl::GenBuffers(1, &m.ibo);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint16_t)), data.indices.data(),
+                   GL_STATIC_DRAW);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, fade)));
+    for (GLuint a = 3; a <= 8; ++a) {
+      gl::EnableVertexAttribArray(a);
+      gl::VertexAttribDivisor(a, 1);
+    }
+    m.count = GLsizei(data.indices.size());
+    gl::BindVertexArray(0);
+  }
+
+  // Points the instance attributes of `mesh` at the instances from `first` on.
+  void bindInstances(const Mesh& mesh, std::size_t first) {
+    gl::BindVertexArray(mesh.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const std::size_t base = first * sizeof(Instance);
+    for (GLuint col = 0; col < 4; ++col) {
+      gl::VertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, model) + col * 4 * sizeof(float)));
+    }
+    gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, colour)));
+    gl::VertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, lit)));
+  }
+
+  GLuint spriteTexture(const std::shared_ptr<const Sprite>& sprite) {
+    auto it = sprites.find(sprite.get());
+    if (it != sprites.end() && !it->second.sprite.expired()) return it->second.texture;
+    if (it != sprites.end()) {
+      gl::DeleteTextures(1, &it->second.texture);
+      sprites.erase(it);
+    }
+    const GLuint t = makeTexture(sprite->width(), sprite->height(), GL_RGBA, sprite->pixels().data());
+    sprites[sprite.get()] = {sprite, t};
+    return t;
+  }
+
+  GLuint atlasTexture(const Font::Atlas& atlas) {
+    auto it = atlases.find(atlas.serial);
+    if (it != atlases.end()) return it->second;
+    const GLuint t = makeTexture(atlas.width, atlas.height, GL_RED, atlas.coverage.data());
+    atlases[atlas.serial] = t;
+    return t;
+  }
+
+  void dropExpiredSprites() {
+    for (auto it = sprites.begin(); it != sprites.end();) {
+      if (it->second.sprite.expired()) {
+        gl::DeleteTextures(1, &it->second.texture);
+        it = sprites.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void drawCamera(const Camera& cam, const FrameSize& size, bool first);
+  void drawUi(const FrameSize& size);
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::create(void* (*lookup)(const char*), std::string* why) {
+  if (const char* missing = gl::load(lookup)) {
+    if (why) *why = std::string("OpenGL 3.3 core is missing ") + missing;
+    return nullptr;
+  }
+  std::unique_ptr<Renderer> r(new Renderer());
+  Impl& m = *r->impl_;
+  m.sceneProgram = link(sceneVertex, sceneFragment, why);
+  m.uiProgram = link(uiVertex, uiFragment, why);
+  if (!m.sceneProgram || !m.uiProgram) return nullptr;
+  m.uViewProj = gl::GetUniformLocation(m.sceneProgram, "uViewProj");
+  m.uSun = gl::GetUniformLocation(m.sceneProgram, "uSun");
+  m.uCamera = gl::GetUniformLocation(m.sceneProgram, "uCamera");
+  m.uSky = gl::GetUniformLocation(m.sceneProgram, "uSky");
+  m.uFog = gl::GetUniformLocation(m.sceneProgram, "uFog");
+  m.uSize = gl::GetUniformLocation(m.uiProgram, "uSize");
+  m.uTexture = gl::GetUniformLocation(m.uiProgram, "uTexture");
+  m.uGlyphs = gl::GetUniformLocation(m.uiProgram, "uGlyphs");
+
+  gl::GenBuffers(1, &m.instanceBuffer);
+  m.upload(MeshKind::Box, makeBox());
+  m.upload(MeshKind::Sphere, makeSphere(10, 16));
+  m.upload(MeshKind::Cylinder, makeCylinder(14));
+  m.upload(MeshKind::Plane, makePlane());
+  m.upload(MeshKind::Disc, makeDisc(28));
+
+  gl::GenVertexArrays(1, &m.uiVao);
+  gl::BindVertexArray(m.uiVao);
+  gl::GenBuffers(1, &m.uiBuffer);
+  gl::BindBuffer(GL_ARRAY_BUFFER, m.uiBuffer);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, x)));
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
+  gl::EnableVertexAttribArray(2);
+  gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, r)));
+  gl::BindVertexArray(0);
+
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  m.white = makeTexture(1, 1, GL_RGBA, white);
+  return r;
+}
+
+void Renderer::Impl::drawCamera(const Camera& cam, const FrameSize& size, bool first) {
+  const SceneObject& o = cam.object();
+  const float nearClip = std::max(0.01f, cam.nearClip);
+  const float farClip = std::max(nearClip + 0.01f, cam.farClip);
+  const float aspect = float(size.width) / float(std::max(1, size.height));
+  const glm::mat4 proj = glm::perspective(glm::radians(std::clamp(cam.fieldOfView, 1.f, 179.f)), aspect, nearClip, farClip);
+  const glm::mat4 eye = glm::translate(glm::mat4(1.f), o.position()) * glm::mat4_cast(o.rotation());
+  const glm::mat4 view = glm::scale(glm::mat4(1.f), glm::vec3(1, 1, -1)) * glm::inverse(eye);
+  const glm::mat4 viewProj = proj * view;
+  const glm::vec3 eyePos = o.position();
+
+  gl::Clear(first ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+
+  // Solid instances grouped by mesh; blended ones far to near, so overlapping glows and
+  // shadows add up in the right order.
+  std::vector<const DrawItem*> order;
+  order.reserve(list.size());
+  for (const DrawItem& d : list.solid) order.push_back(&d);
+  std::stable_sort(order.begin(), order.end(), [](const DrawItem* a, const DrawItem* b) { return a->mesh < b->mesh; });
+  const std::size_t solidCount = order.size();
+  std::vector<std::pair<float, const DrawItem*>> blended;
+  blended.reserve(list.blended.size());
+  for (const DrawItem& d : list.blended) {
+    const glm::vec3 at(d.model[3]);
+    // Shadow blobs lie on the ground under everything else that is see-through.
+    const float dist = d.mesh == MeshKind::Disc ? 1e9f : glm::length(at - eyePos);
+    blended.emplace_back(dist, &d);
+  }
+  std::stable_sort(blended.begin(), blended.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [dist, d] : blended) order.push_back(d);
+
+  instances.resize(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const DrawItem& d = *order[i];
+    std::copy_n(glm::value_ptr(d.model), 16, instances[i].model);
+    std::copy_n(glm::value_ptr(d.colour), 4, instances[i].colour);
+    instances[i].lit = d.lit ? 1.f : 0.f;
+  }
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  const std::size_t bytes = std::max<std::size_t>(1, instances.size()) * sizeof(Instance);
+  if (bytes > instanceCapacity) {
+    instanceCapacity = bytes * 2;
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  if (!instances.empty()) gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data());
+
+  gl::UseProgram(sceneProgram);
+  gl::UniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  const glm::vec3 sun = glm::normalize(glm::vec3(0.35f, 0.85f, -0.4f));
+  gl::Uniform3f(uSun, sun.x, sun.y, sun.z);
+  gl::Uniform3f(uCamera, eyePos.x, eyePos.y, eyePos.z);
+  gl::Uniform3f(uSky, skyColour.r, skyColour.g, skyColour.b);
+  gl::Uniform2f(uFog, std::min(40.f, farClip * 0.5f), std::min(140.f, farClip));
+
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  gl::FrontFace(GL_CW);
+  auto drawRuns = [&](std::size_t from, std::size_t to) {
+    std::size_t i = from;
+    while (i < to) {
+      std::size_t j = i + 1;
+      while (j < to && order[j]->mesh == order[i]->mesh) ++j;
+      const Mesh& mesh = meshes[std::size_t(order[i]->mesh)];
+      bindInstances(mesh, i);
+      gl::DrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, GLsizei(j - i));
+      i = j;
+    }
+  };
+  gl::Disable(GL_BLEND);
+  gl::DepthMask(GL_TRUE);
+  drawRuns(0, solidCount);
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl::DepthMask(GL_FALSE);
+  drawRuns(solidCount, order.size());
+  gl::DepthMask(GL_TRUE);
+  gl::BindVertexArray(0);
+  stats.sceneItems += order.size();
+}
+
+void Renderer::Impl::drawUi(const FrameSize& size) {
+  ui.clear();
+  gatherUi(size.uiScale, Font::standard().get(), ui);
+  stats.uiVertices = ui.vertices.size();
+  if (ui.vertices.empty()) return;
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_CULL_FACE);
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl::UseProgram(uiProgram);
+  gl::Uniform2f(uSize, float(size.width), float(size.height));
+  gl::Uniform1i(uTexture, 0);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindVertexArray(uiVao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+  const std::size_t bytes = ui.vertices.size() * sizeof(UiVertex);
+  if (bytes > uiCapacity) {
+    uiCapacity = bytes * 2;
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), ui.vertices.data());
+  for (const UiBatch& b : ui.batches) {
+    if (b.count == 0) continue;
+    GLuint texture = white;
+    if (b.texture == UiTexture::Sprite && b.sprite) texture = spriteTexture(b.sprite);
+    if (b.texture == UiTexture::Glyphs && b.atlas) texture = atlasTexture(*b.atlas);
+    gl::BindTexture(GL_TEXTURE_2D, texture);
+    gl::Uniform1i(uGlyphs, b.texture == UiTexture::Glyphs ? 1 : 0);
+    gl::DrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+  }
+  gl::BindVertexArray(0);
+}
+
+void Renderer::draw(const World& world, double time, const FrameSize& size) {
+  Impl& m = *impl_;
+  m.stats = {};
+  gl::Viewport(0, 0, size.width, size.height);
+  gl::ClearColor(skyColour.r, skyColour.g, skyColour.b, 1.f);
+
+  std::vector<const Camera*> cameras;
+  for (const Camera* c : world.findAll<Camera>()) {
+    if (c->isActiveAndEnabled() && !c->object().destroyed()) cameras.push_back(c);
+  }
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+  m.list.clear();
+  gatherScene(world, time, m.memory, m.list);
+  if (cameras.empty()) gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (std::size_t i = 0; i < cameras.size(); ++i) m.drawCamera(*cameras[i], size, i == 0);
+  m.stats.cameras = int(cameras.size());
+  m.drawUi(size);
+  m.dropExpiredSprites();
+}
+
+std::vector<std::uint8_t> Renderer::readPixels(int width, int height) const {
+  std::vector<std::uint8_t> rows(std::size_t(width) * std::size_t(height) * 4);
+  gl::ReadBuffer(GL_BACK);
+  gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  // GL counts rows from the bottom; pictures count them from the top.
+  std::vector<std::uint8_t> out(rows.size());
+  const std::size_t stride = std::size_t(width) * 4;
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(&rows[std::size_t(height - 1 - y) * stride], stride, &out[std::size_t(y) * stride]);
+  }
+  for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;  // the window has no see-through parts
+  return out;
+}
+
+void Renderer::finish() const { gl::Finish(); }
+
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+}  // namespace wb

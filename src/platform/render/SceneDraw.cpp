@@ -1,0 +1,282 @@
+// The scene walk: objects in creation order, each by its look. Bursts take their scatter from a
+// hash of the object's handle rather than the engine's random source, so drawing never changes
+// what a seeded game does next.
+#include "render/SceneDraw.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "animation/Animator.h"
+#include "core/World.h"
+#include "physics/Collider.h"
+#include "render/Figure.h"
+#include "render/SceneLooks.h"
+
+namespace wb {
+
+SceneMemory::Seen& SceneMemory::of(HandleId object, double now, float lifetime) {
+  auto [it, added] = seen_.try_emplace(object);
+  if (added) {
+    it->second.firstSeen = now;
+    it->second.lifetime = lifetime > 0.f ? lifetime : 1.f;
+  }
+  it->second.lastFrame = frame;
+  return it->second;
+}
+
+void SceneMemory::forgetBefore(std::int64_t oldest) {
+  std::erase_if(seen_, [&](const auto& entry) { return entry.second.lastFrame < oldest; });
+}
+
+namespace {
+
+constexpr float pi = 3.14159265f;
+
+glm::mat4 placement(const SceneObject& o) {
+  return glm::translate(glm::mat4(1.f), o.position()) * glm::mat4_cast(o.rotation());
+}
+
+float largest(glm::vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+
+glm::vec3 worldScale(const SceneObject& o) {
+  const glm::mat4 m = o.worldMatrix();
+  return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+}
+
+// A capsule of diameter `d` and end-to-end height `h` along the frame's y.
+void addCapsule(DrawList& out, const glm::mat4& m, float d, float h, glm::vec4 colour, bool lit) {
+  const float body = std::max(0.f, h - d);
+  out.add({MeshKind::Cylinder, glm::scale(m, glm::vec3(d, body, d)), colour, lit});
+  for (float end : {-0.5f, 0.5f}) {
+    out.add({MeshKind::Sphere, glm::scale(glm::translate(m, {0, end * body, 0}), glm::vec3(d)), colour, lit});
+  }
+}
+
+void addColliders(const SceneObject& o, const Look& look, DrawList& out) {
+  const glm::vec4 colour(look.colour, look.alpha);
+  const glm::mat4 at = placement(o);
+  for (const auto& c : o.components()) {
+    const auto* col = dynamic_cast<const Collider*>(c.get());
+    if (!col || !col->enabled()) continue;
+    if (col->trigger && !look.showTriggers) continue;
+    const ColliderShape s = col->shape();
+    const glm::mat4 m = glm::translate(at, s.offset);
+    switch (s.kind) {
+      case ColliderShape::Kind::Box:
+        out.add({MeshKind::Box, glm::scale(m, s.halfExtents * 2.f), colour, look.lit});
+        break;
+      case ColliderShape::Kind::Sphere:
+        out.add({MeshKind::Sphere, glm::scale(m, glm::vec3(s.radius * 2.f)), colour, look.lit});
+        break;
+      case ColliderShape::Kind::Capsule: {
+        glm::mat4 along = m;
+        if (s.axis == 0) along = glm::rotate(m, -pi / 2, glm::vec3(0, 0, 1));
+        if (s.axis == 2) along = glm::rotate(m, pi / 2, glm::vec3(1, 0, 0));
+        addCapsule(out, along, s.radius * 2.f, s.height, colour, look.lit);
+        break;
+      }
+    }
+  }
+}
+
+void addPrimitive(const SceneObject& o, const Look& look, DrawList& out) {
+  const glm::vec4 colour(look.colour, look.alpha);
+  const glm::mat4 m = glm::translate(o.worldMatrix(), look.offset);
+  switch (look.primitive) {
+    case Primitive::Box: out.add({MeshKind::Box, glm::scale(m, look.size), colour, look.lit}); break;
+    case Primitive::Sphere: out.add({MeshKind::Sphere, glm::scale(m, glm::vec3(look.size.x)), colour, look.lit}); break;
+    case Primitive::Cylinder:
+      out.add({MeshKind::Cylinder, glm::scale(m, {look.size.x, look.size.y, look.size.x}), colour, look.lit});
+      break;
+    case Primitive::Plane:
+      out.add({MeshKind::Plane, glm::scale(m, {look.size.x, 1.f, look.size.z}), colour, look.lit});
+      break;
+    case Primitive::Capsule: addCapsule(out, m, look.size.x, look.size.y, colour, look.lit); break;
+    default: break;
+  }
+  if (look.shadow) {
+    const glm::vec3 p = o.position();
+    out.add({MeshKind::Disc, glm::scale(glm::translate(glm::mat4(1.f), {p.x, p.y + 0.01f, p.z}), glm::vec3(largest(look.size) * 1.2f)),
+             {0.f, 0.f, 0.f, 0.35f}, false});
+  }
+}
+
+const SceneObject* findNamed(const SceneObject& o, const std::string& name) {
+  for (const SceneObject* c : o.children()) {
+    if (c->name() == name) return c;
+    if (const SceneObject* deeper = findNamed(*c, name)) return deeper;
+  }
+  return nullptr;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The active weapon under the fighter's weapon holder: an object with a tip child ("Tip",
+// "Flame", "Head") whose distance along z is the weapon's length.
+HeldWeapon heldWeapon(const SceneObject& fighter) {
+  HeldWeapon w;
+  const SceneObject* holder = findNamed(fighter, "RightHandWeapons");
+  if (!holder || !holder->activeInHierarchy()) return w;
+  std::vector<const SceneObject*> todo(holder->children().begin(), holder->children().end());
+  while (!todo.empty()) {
+    const SceneObject* o = todo.front();
+    todo.erase(todo.begin());
+    if (!o->activeInHierarchy()) continue;
+    for (const SceneObject* tip : o->children()) {
+      if (tip->name() != "Tip" && tip->name() != "Flame" && tip->name() != "Head") continue;
+      const std::string n = lower(o->name() + " " + (o->parent() ? o->parent()->name() : ""));
+      if (n.find("sword") != std::string::npos) w.kind = WeaponKind::Sword;
+      else if (n.find("bat") != std::string::npos || n.find("bunt") != std::string::npos) w.kind = WeaponKind::Bat;
+      else if (n.find("torch") != std::string::npos) w.kind = WeaponKind::Torch;
+      else if (n.find("hammer") != std::string::npos || n.find("hammar") != std::string::npos) w.kind = WeaponKind::Hammer;
+      else w.kind = WeaponKind::Sword;
+      w.length = std::max(0.2f, std::abs(tip->localPosition().z));
+      return w;
+    }
+    todo.insert(todo.end(), o->children().begin(), o->children().end());
+  }
+  return w;
+}
+
+void addFighter(const SceneObject& o, const Look& look, double time, DrawList& out) {
+  const FigureColours colours = figureColoursOf(o, look);
+  FigureStyle style;
+  style.skin = colours.skin;
+  style.top = colours.top;
+  style.bottom = colours.bottom;
+  style.accent = colours.accent;
+  style.build = colours.build;
+  style.height = colours.height * worldScale(o).y;
+
+  const HeldWeapon weapon = heldWeapon(o);
+  PoseContext cx;
+  cx.player = o.tag() == "Player";
+  cx.armed = weapon.kind != WeaponKind::None;
+  BodyPose pose = guardPose(cx.armed);
+  if (const Animator* a = o.get<Animator>(); a && a->controller) {
+    if (a->hasParameter("InputMagnitude")) cx.moveAmount = a->getFloat("InputMagnitude");
+    pose = poseOf(*a, cx);
+  }
+  const FigureJoints joints = addFigure(pose, placement(o), style, weapon, time, out);
+  if (look.shadow) {
+    const glm::vec3 p = o.position();
+    const float size = style.height * 0.5f;
+    out.add({MeshKind::Disc,
+             glm::scale(glm::translate(glm::mat4(1.f), {joints.pelvis.x, p.y + 0.015f, joints.pelvis.z}),
+                        {size * 1.1f, 1.f, size * 1.1f}),
+             {0.f, 0.f, 0.f, 0.38f}, false});
+  }
+}
+
+// The first "lifetime" number among the object's components (an effect's timed removal).
+float lifetimeOf(const SceneObject& o) {
+  for (const auto& c : o.components()) {
+    const FieldInfo* f = c->type().field("lifetime");
+    if (!f || f->type.kind != FieldKind::Float) continue;
+    const Value value = f->get(fieldTarget(*c));
+    if (auto v = value.as<double>(); v && *v > 0) return float(*v);
+  }
+  return 1.f;
+}
+
+struct Scatter {
+  std::uint32_t state;
+  float next() {
+    state = state * 1664525u + 1013904223u;
+    return float(state >> 8) / float(1u << 24);
+  }
+  glm::vec3 direction(float upwards) {
+    const float a = next() * 2 * pi;
+    const float y = std::clamp(next() * 2.f - 1.f + upwards, -1.f, 1.f);
+    const float r = std::sqrt(std::max(0.f, 1.f - y * y));
+    return {r * std::cos(a), y, r * std::sin(a)};
+  }
+};
+
+void addBurst(const SceneObject& o, const Look& look, double time, SceneMemory& memory, DrawList& out) {
+  const float life = look.lifetime > 0.f ? look.lifetime : lifetimeOf(o);
+  const SceneMemory::Seen& seen = memory.of(o.handle(), time, life);
+  const float u = float((time - seen.firstSeen) / seen.lifetime);
+  if (u < 0.f || u >= 1.f) return;
+  const glm::vec3 centre = o.position();
+  const float size = std::max(0.15f, largest(worldScale(o)));
+  Scatter rnd{o.handle().index * 2654435761u + 12345u};
+  auto ball = [&](glm::vec3 at, float radius, glm::vec4 colour, bool lit) {
+    out.add({MeshKind::Sphere, glm::scale(glm::translate(glm::mat4(1.f), at), glm::vec3(radius * 2.f)), colour, lit});
+  };
+  const glm::vec3 c = look.colour;
+  switch (look.burst) {
+    case BurstStyle::Sparks: {
+      const float out1 = 1.f - (1.f - u) * (1.f - u);
+      for (int i = 0; i < 12; ++i) {
+        const glm::vec3 d = rnd.direction(0.3f);
+        const float speed = 0.6f + rnd.next() * 0.8f;
+        ball(centre + d * size * speed * out1, size * 0.07f * (1.f - u) + 0.008f,
+             glm::vec4(glm::mix(glm::vec3(1.f, 1.f, 0.85f), c, u), 1.f - u), false);
+      }
+      if (u < 0.35f) ball(centre, size * 0.35f * (1.f - u / 0.35f), glm::vec4(1.f, 0.95f, 0.7f, 0.7f * (1.f - u / 0.35f)), false);
+      break;
+    }
+    case BurstStyle::Blood:
+      for (int i = 0; i < 14; ++i) {
+        const glm::vec3 d = rnd.direction(0.5f);
+        const float speed = 0.5f + rnd.next();
+        glm::vec3 at = centre + d * size * speed * u * 1.5f;
+        at.y -= 2.5f * size * u * u;
+        ball(at, size * 0.06f * (0.6f + rnd.next()), glm::vec4(c, u > 0.7f ? (1.f - u) / 0.3f : 1.f), look.lit);
+      }
+      break;
+    case BurstStyle::Dust:
+      for (int i = 0; i < 9; ++i) {
+        glm::vec3 d = rnd.direction(0.f);
+        d.y = std::abs(d.y) * 0.3f;
+        ball(centre + d * size * 0.9f * u + glm::vec3(0, 0.35f * size * u, 0), size * (0.18f + 0.3f * u),
+             glm::vec4(c, 0.45f * (1.f - u)), false);
+      }
+      break;
+    case BurstStyle::Flash:
+      ball(centre, size * (0.25f + 0.6f * u), glm::vec4(c, 0.65f * (1.f - u) * (1.f - u)), false);
+      ball(centre, size * 0.15f * (1.f - u), glm::vec4(1.f, 1.f, 1.f, 0.9f * (1.f - u)), false);
+      break;
+  }
+}
+
+void addStar(const SceneObject& o, const Look& look, double time, DrawList& out) {
+  const float s = look.size.x;
+  const glm::mat4 spin = glm::rotate(placement(o), float(std::fmod(time * 14.0, 2.0 * pi)), glm::vec3(0, 1, 0));
+  const glm::vec4 colour(look.colour, look.alpha);
+  for (float turn : {0.f, pi / 4}) {
+    const glm::mat4 m = glm::rotate(spin, turn, glm::vec3(0, 1, 0));
+    out.add({MeshKind::Box, glm::scale(m, {s, 0.015f, s * 0.2f}), colour, look.lit});
+    out.add({MeshKind::Box, glm::scale(m, {s * 0.2f, 0.015f, s}), colour, look.lit});
+  }
+  out.add({MeshKind::Cylinder, glm::scale(spin, {s * 0.25f, 0.03f, s * 0.25f}), {0.2f, 0.2f, 0.22f, 1.f}, look.lit});
+}
+
+}  // namespace
+
+void gatherScene(const World& world, double time, SceneMemory& memory, DrawList& out) {
+  ++memory.frame;
+  for (const SceneObject* o : world.objects()) {
+    if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
+    const Look look = lookOf(*o);
+    switch (look.primitive) {
+      case Primitive::Hidden: break;
+      case Primitive::Auto: addColliders(*o, look, out); break;
+      case Primitive::Figure: addFighter(*o, look, time, out); break;
+      case Primitive::Burst: addBurst(*o, look, time, memory, out); break;
+      case Primitive::Star: addStar(*o, look, time, out); break;
+      default: addPrimitive(*o, look, out); break;
+    }
+  }
+  memory.forgetBefore(memory.frame - 2);
+}
+
+}  // namespace wb

@@ -1,0 +1,38 @@
+// Gathering the 3D scene into a draw list: every active object's look (SceneLooks.h), fighters
+// posed from their animators, effects as bursts over their lifetime, ground shadows. It reads the
+// world and never changes it; the little it remembers between frames (when an effect was first
+// seen) is its own.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "core/Handle.h"
+#include "render/DrawList.h"
+
+namespace wb {
+
+class World;
+
+// What the gatherer remembers of objects from one frame to the next.
+class SceneMemory {
+ public:
+  struct Seen {
+    double firstSeen = 0;
+    float lifetime = 1;
+    std::int64_t lastFrame = 0;
+  };
+  // The record of an object, made the first time it is asked for.
+  Seen& of(HandleId object, double now, float lifetime);
+  // Forgets objects not seen since `frame`.
+  void forgetBefore(std::int64_t frame);
+  std::int64_t frame = 0;
+
+ private:
+  std::unordered_map<HandleId, Seen> seen_;
+};
+
+// Adds everything the world's active objects show, at game time `time`.
+void gatherScene(const World& world, double time, SceneMemory& memory, DrawList& out);
+
+}  // namespace wb
