@@ -582,6 +582,21 @@ def level_ko():
     return obj("LevelKo", stretch(), [banner], active=False)
 
 
+def last_stage_fade():
+    # Dark for a moment while the last group wakes (the introduction button's resume path shows the
+    # gameplay screen and wakes every enemy), then clear and hidden again.
+    tweens = [
+        {"id": "show", "kind": "Fade", "from": [0, 0, 0], "to": [1, 0, 0], "duration": 0.6, "ease": "Linear",
+         "whenDone": [call("IntroductionPanel", 1),
+                      {"object": UI + "LastStageFade", "component": "Tween", "operation": "Restart",
+                       "argument": "Text", "textValue": "hide"}]},
+        {"id": "hide", "kind": "Fade", "from": [1, 0, 0], "to": [0, 0, 0], "duration": 0.6, "ease": "Linear",
+         "deactivateWhenDone": True},
+    ]
+    return obj("LastStageFade", merged(stretch(), {"Image": {"sprite": "sprites/fade", "colour": [0, 0, 0]},
+                                                   "Tween": tweens}), active=False)
+
+
 def loading_panel():
     return panel("LoadingPanel", [
         text("LoadingTxt", "LOADING...", (0.5, 0.45), (0, 0), (500, 60), font=40),
@@ -601,6 +616,7 @@ def ui_root():
         map_panel(),
         rewarded_video_panel(),
         level_ko(),
+        last_stage_fade(),
         # The checkpoint fade changes only the image's opacity; it starts clear and hidden.
         obj("FadingImage", merged(stretch(), {"Image": {"sprite": "sprites/fade", "colour": [0, 0, 0], "alpha": 0}}),
             active=False),
@@ -694,6 +710,10 @@ def layout(index, spec, flow):
         if CHECKPOINT_SCRIPT:
             # Entering closes the fence behind the player, so the new wave and the player share a stage.
             fields = {"fence": "Level%d/Fence/Fence%d" % (index + 1, k + 1)} if flow == "stages" else {}
+            if k == waves - 1:
+                # Where the last stage is marked (scene index 2) this checkpoint wakes no one itself:
+                # its fade does, once the screen is dark.
+                fields["fadeImage"] = UI + "LastStageFade"
             comps[CHECKPOINT_SCRIPT] = fields
         points.append(obj("CheckPoint%d" % (k + 1), comps, active=False, position=pos))
 
