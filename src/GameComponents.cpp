@@ -26,6 +26,7 @@
 #include "session/GameManager.h"
 #include "session/LastMove.h"
 #include "session/LevelManager.h"
+#include "session/SceneVariant.h"
 #include "session/SoundManager.h"
 #include "session/TimeScript.h"
 #include "session/arrowScript.h"
@@ -43,7 +44,7 @@ void registerGameTypes() {
                                &typeOf<leftHand>(), &typeOf<rightHand>(), &typeOf<leftFoot>(), &typeOf<rightFoot>(),
                                &typeOf<RightHandWeapons>(), &typeOf<Heath>(), &typeOf<ShurikenScript>(), &typeOf<Shuriken_Enemy>(), &typeOf<PickupScript>(), &typeOf<CheckPointScript>(),
                                &typeOf<Loading>(), &typeOf<MessageTxt>(), &typeOf<NumberEffect>(), &typeOf<Imagies>(),
-                               &typeOf<MainMenuManager>()}) {
+                               &typeOf<MainMenuManager>(), &typeOf<SceneVariant>()}) {
     types::add(*type);
   }
   registerDataAsset(typeOf<EnemyHit>());

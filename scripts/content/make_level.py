@@ -710,9 +710,9 @@ def layout(index, spec, flow):
         if CHECKPOINT_SCRIPT:
             # Entering closes the fence behind the player, so the new wave and the player share a stage.
             fields = {"fence": "Level%d/Fence/Fence%d" % (index + 1, k + 1)} if flow == "stages" else {}
-            if k == waves - 1:
-                # Where the last stage is marked (scene index 2) this checkpoint wakes no one itself:
-                # its fade does, once the screen is dark.
+            if k == waves - 2:
+                # In the stage flow (scene index 2) the last checkpoint used is this one, reached
+                # once the last stage is marked: it wakes no one itself; its fade does.
                 fields["fadeImage"] = UI + "LastStageFade"
             comps[CHECKPOINT_SCRIPT] = fields
         points.append(obj("CheckPoint%d" % (k + 1), comps, active=False, position=pos))
@@ -727,9 +727,14 @@ def layout(index, spec, flow):
         awake = flow == "fade" and k > 0
         members = [enemy(kind, "%s%d" % (kind, i + 1), p, awake)
                    for i, (kind, p) in enumerate(zip(kinds, group_positions(len(kinds), z)))]
+        # The last stage's marker arms the ending when its group comes in: the last group in scene
+        # index 1 (the fade flow fights every group); in the stage flow (index 2) the group before,
+        # since there the closing cut-scene replaces the last stage.
         if k == waves:
-            # The last stage's marker arms the ending when its group comes in.
             members.append(obj("LastMove", {"LastMove": {"lastCutsceneObj": "Level%d/Cutscene" % (index + 1)}},
+                               position=[0, 0, z]))
+        if k == waves - 1:
+            members.append(obj("LastMoveStages", {"LastMove": {"lastCutsceneObj": "Level%d/Cutscene" % (index + 1)}},
                                position=[0, 0, z]))
         enemy_groups.append(obj("Wave%d" % k, children=members, active=(k == 0)))
 
@@ -746,8 +751,18 @@ def layout(index, spec, flow):
         y = 0.0 if kind == "Health" else 0.05
         pickups.append(pickup(kind, "%s_%d" % (kind, n + 1), [x, y, stage * STAGE + z]))
 
+    # Pieces of one level-flow variant only: the last checkpoint and marker of the fade flow, the
+    # stage flow's marker. Removed as the layout comes alive, before any of them runs.
+    root = "Level%d" % (index + 1)
+    variants = obj("Variants", {"SceneVariant": {"pieces": [
+        {"object": "%s/Points/CheckPoint%d" % (root, waves), "sceneIndices": [1, 3]},
+        {"object": "%s/Enemies/Wave%d/LastMove" % (root, waves), "sceneIndices": [1, 3]},
+        {"object": "%s/Enemies/Wave%d/LastMoveStages" % (root, waves - 1), "sceneIndices": [2]},
+    ]}})
+
     return obj("Level%d" % (index + 1), children=[
         obj("SpawnPoint", position=[0, 0, SPAWN_Z], rotation=[0, 0, 0]),
+        variants,
         obj("Arena", {"NavSurface": {}}, arena),
         obj("Fence", children=fences),
         obj("Points", children=points),
