@@ -109,14 +109,30 @@ TEST(GameConsole, CompletingALevelPaysTheScoreStoresTheUnlockKeyAndShowsTheStars
   EXPECT_EQ(a[11], "200");
 }
 
+// Every enemy of the current wave, destroyed in one frame (the tag search keeps its order until then).
+std::string destroyWave() {
+  std::string out;
+  for (int i = 0; i < 6; ++i) out += "destroy @tag:Enemy#" + std::to_string(i) + "\n";
+  return out + "frames 2\n";
+}
+
 TEST(GameConsole, TheStageFlowOpensTheNextStageWhenAWaveIsDestroyed) {
-  auto a = play("prefs.set Level int 1\nload Level\nset @GameManager GameManager isGame true\ncount-tag Enemy\n"
-                "destroy @tag:Enemy#0\ndestroy @tag:Enemy#1\ndestroy @tag:Enemy#2\ndestroy @tag:Enemy#3\nframes 2\n"
-                "get @GameManager GameManager wave\nactive Arrow\n",
+  auto a = play("prefs.set Level int 5\nload Level\nset @GameManager GameManager isGame true\n" + destroyWave() +
+                    "get @GameManager GameManager wave\nactive Arrow\n",
                 {"--level-scene-index", "2"});
-  ASSERT_GE(a.size(), 11u);
+  ASSERT_GE(a.size(), 2u);
   EXPECT_EQ(a[a.size() - 2], "1");
   EXPECT_EQ(a.back(), "true");
+}
+
+TEST(GameConsole, TheStageFlowEndsInTheClosingCutSceneWhenNoCheckpointIsLeft) {
+  auto a = play("prefs.set Level int 1\nload Level\nset @GameManager GameManager isGame true\n" + destroyWave() +
+                    "active Level1/Cutscene\nstep 3\nactive UI/LevelCompletePanel\nprefs.get level0 int\n",
+                {"--level-scene-index", "2"});
+  ASSERT_GE(a.size(), 4u);
+  EXPECT_EQ(a[a.size() - 4], "true");
+  EXPECT_EQ(a[a.size() - 2], "true");
+  EXPECT_EQ(a.back(), "1");
 }
 
 TEST(GameConsole, TheSingleArenaCompletesOnceItsEnemiesAreGone) {
