@@ -70,7 +70,6 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     } else if (arg == "--seed") {
       const char* v = value();
       if (!v || !number(std::string_view(v), o.seed)) return fail("--seed needs a whole number");
-      o.seedGiven = true;
     } else if (arg == "--fps") {
       const char* v = value();
       if (!v || !number(std::string_view(v), o.fps) || o.fps < 1 || o.fps > 1000) {

@@ -12,7 +12,6 @@ namespace wb::app {
 struct Options {
   bool headless = false;
   std::uint64_t seed = 20261223;
-  bool seedGiven = false;
   std::string dataDir;
   std::string contentDir;
   int fps = 60;

@@ -13,13 +13,14 @@ extern char** environ;
 
 namespace wb::e2e {
 
-RunResult runGame(const std::vector<std::string>& args, const std::string& input) {
+RunResult runGame(const std::vector<std::string>& args, const std::string& input, bool withErrors) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  if (withErrors) posix_spawn_file_actions_adddup2(&actions, out[1], 2);
   posix_spawn_file_actions_addclose(&actions, in[1]);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::vector<std::string> all{WB_BINARY};

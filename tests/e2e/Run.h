@@ -11,8 +11,9 @@ struct RunResult {
   std::vector<std::string> lines;  // standard output, one entry per line
 };
 
-// Runs the binary with `args`, feeding `input` on standard input.
-RunResult runGame(const std::vector<std::string>& args, const std::string& input);
+// Runs the binary with `args`, feeding `input` on standard input; with `withErrors` the lines
+// of standard error are collected too, mixed in as they come.
+RunResult runGame(const std::vector<std::string>& args, const std::string& input, bool withErrors = false);
 
 // A temporary folder, removed with the object.
 class TempFolder {

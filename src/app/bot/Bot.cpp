@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 // The bot's decisions: which screen it is on and what a person would press there, and in the
 // fight where to walk, when to strike, block, throw, pick up and finish with a super move.
 #include "bot/Bot.h"
@@ -12,13 +10,11 @@
 #include <optional>
 
 #include "bot/Controls.h"
-#include "input/Input.h"
 #include "character/CharacterMotor.h"
 #include "core/Engine.h"
 #include "core/SceneObject.h"
 #include "enemies/EnemyAI_2.h"
 #include "enemies/EnemyHealth.h"
-#include "enemies/HealthManager.h"
 #include "menu/MainMenuManager.h"
 #include "player/MeleeCombatInput.h"
 #include "player/PickupScript.h"
@@ -242,13 +238,15 @@ bool Bot::screens(Controls& c, GameManager&) {
       return true;
     }
   }
-  pendingButton_ = {};
   return false;
 }
 
 bool Bot::clickSoon(Controls& c, Button* button) {
   Ref<SceneObject> it(&button->object());
-  if (!(pendingButton_ == it)) {
+  // A button that has just come up (or come back) is pressed after a person's reaction time.
+  const bool fresh = !(pendingButton_ == it) || now() - pendingSeenAt_ > 0.25;
+  pendingSeenAt_ = now();
+  if (fresh) {
     pendingButton_ = it;
     pressAt_ = now() + double(random_.range(0.35f, 1.0f));
     return false;
@@ -261,7 +259,6 @@ bool Bot::clickSoon(Controls& c, Button* button) {
 
 void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
   const glm::vec3 at = me.object().position();
-  if (getenv("BOTDBG")) { static int last=100; auto* h=me.object().get<HealthManager>(); if (h && h->health!=last) { fprintf(stderr, "%.2f HURT %d->%d blocking=%d isBlocking=%d st=%.0f T=%d cond=%d me0=%s me5=%s\n", now(), last, h->health, blocking_, me.isBlocking(), me.character()->currentStamina, (int)wb::input::keyHeld("T"), (int)me.MeleeAttackConditions(), me.stateInfo.name().c_str(), me.stateInfo5.name().c_str()); last=h->health; } }
   // Enemies are watched every frame: an attack starting close by is the one thing a person
   // answers at once, and sometimes with the block (which holds even in the middle of a punch).
   if (!blocking_ && watchForWindUp(c, me, liveFoes(at))) return;
@@ -291,14 +288,15 @@ void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
   std::vector<Foe> foes = liveFoes(at);
   const float nearest = foes.empty() ? 1e9f : foes.front().distance;
 
-  // Now and then a weapon on the ground is worth a detour, when no enemy is close.
+  // Now and then a weapon on the ground is worth a detour, in a lull in the fight.
   if (type == Player::PlayerType::Unarmed) {
-    if (!pickup_) {
+    if (!pickup_ && nearest > 4.f) {
       for (PickupScript* p : world().findAll<PickupScript>()) {
-        const std::uint32_t id = p->object().handle().index;
+        const HandleId id = p->object().handle();
         if (std::find(weighedPickups_.begin(), weighedPickups_.end(), id) != weighedPickups_.end()) continue;
+        if (flatDistance(at, p->object().position()) > 10.f) continue;
         weighedPickups_.push_back(id);
-        if (flatDistance(at, p->object().position()) < 8.f && random_.unit() < 0.5) {
+        if (random_.unit() < 0.5) {
           pickup_ = Ref<SceneObject>(&p->object());
           pickupGiveUp_ = now() + 8.0;
           break;
@@ -306,7 +304,7 @@ void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
       }
     }
     if (pickup_ && now() > pickupGiveUp_) pickup_ = {};
-    if (pickup_ && nearest > 3.5f) {
+    if (pickup_ && nearest > 3.f) {
       if (shown(game.pickupBtn)) {
         if (auto* grab = game.pickupBtn->get<Button>(); grab && grab->whyNotClickable().empty()) {
           stopMoving(c, me);
@@ -327,8 +325,12 @@ void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
   }
   const Foe& foe = foes.front();
 
-  const bool finishing = foes.size() == 1 && foe.health && foe.health->health <= 5 && foe.brain &&
-                         foe.brain->CheckNockDownState();
+  // The last enemy of a wave close to the end: a combo would beat it in the ordinary way, so a
+  // person strikes once at a time and keeps the punch or kick for the super move at 5 or less.
+  const int foeHealth = foe.health ? foe.health->health : 100;
+  const bool lastOne = foes.size() == 1 && foe.brain;
+  const bool careful = lastOne && foeHealth <= 15;
+  const bool finishing = lastOne && foeHealth <= 5 && foe.brain->CheckNockDownState();
 
   // Now and then a star at an enemy still far off, standing still to throw.
   if (now() < throwUntil_) {
@@ -355,11 +357,27 @@ void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
     return;
   }
   stopMoving(c, me);
-  if (now() < nextStrike_) return;
-  // The last enemy, nearly beaten and close: a punch or a kick becomes the super move.
-  if (finishing) {
-    c.press(random_.unit() < 0.5 ? me.weakAttackInput.keyboard : me.kickAttackInput.keyboard);
+  // Strikes spend stamina and the block needs some: a person watching the bar stops hitting
+  // when it runs low and waits, guard up, until it has come back.
+  if (const CharacterMotor* motor = me.character(); motor && motor->maxStamina > 0) {
+    const float stamina = motor->currentStamina / motor->maxStamina;
+    if (stamina < 0.3f) resting_ = true;
+    else if (stamina > 0.6f) resting_ = false;
+  }
+  if (resting_ && !finishing) {
     chainLeft_ = 0;
+    return;
+  }
+  if (now() < nextStrike_) return;
+  if (careful) {
+    chainLeft_ = 0;
+    // One blow at a time, each from a standing start, on an enemy on its feet.
+    if (me.isAttacking() || !me.stateInfo.isName("Free Locomotion") || !foe.brain->CheckNockDownState()) return;
+    const std::string* key = nullptr;
+    // The last enemy, nearly beaten and close: a punch or a kick becomes the super move.
+    if (finishing) key = random_.unit() < 0.5 ? &me.weakAttackInput.keyboard : &me.kickAttackInput.keyboard;
+    else key = random_.choice(movesOf(type, me));
+    c.press(*key);
     nextStrike_ = now() + double(random_.range(0.4f, 0.7f));
     return;
   }
@@ -369,7 +387,6 @@ void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
     chainLeft_ = random_.range(1, 4);
   }
   c.press(chainKey_);
-  if (getenv("BOTDBG")) fprintf(stderr, "%.2f press %s d=%.2f hp=%d foes=%zu state=%s me5=%s me0=%s\n", now(), chainKey_.c_str(), foe.distance, foe.health?foe.health->health:-1, foes.size(), foe.brain?foe.brain->stateInfo.name().c_str():"-", me.stateInfo5.name().c_str(), me.stateInfo.name().c_str());
   --chainLeft_;
   nextStrike_ = now() + double(chainLeft_ > 0 ? random_.range(0.22f, 0.35f) : random_.range(0.4f, 0.75f));
 }
@@ -377,15 +394,17 @@ void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
 bool Bot::watchForWindUp(Controls& c, MeleeCombatInput& me, const std::vector<Foe>& foes) {
   for (const Foe& f : foes) {
     if (f.distance > 2.3f || !f.brain || !f.brain->enabled()) continue;
-    const StateSample& s = f.brain->stateInfo;
+    const Animator* anim = f.object->get<Animator>();
+    if (!anim) continue;
+    // A swing shows from the start of the blend into it.
+    const StateSample s = anim->inTransition(0) ? anim->nextSample(0) : anim->sample(0);
     // Early in the swing: the blow lands about a third of a second in.
     if (!s.valid() || !s.hasTag("Attack") || s.normalizedTime() * s.length() > 0.25) continue;
     const std::uint64_t windUp =
         (std::uint64_t(f.object->handle().index) << 32) ^ std::hash<std::string>{}(s.fullPath());
     if (windUp == lastWindUp_) continue;
     lastWindUp_ = windUp;
-    if (getenv("BOTDBG")) fprintf(stderr, "%.2f windup %s\n", now(), s.name().c_str());
-    if (random_.unit() < 0.55) {
+    if (random_.unit() < (resting_ ? 0.9 : 0.75)) {
       blockKey_ = me.blockInput.keyboard;
       setBlock(c, blockKey_, true);
       blockUntil_ = now() + double(random_.range(0.5f, 0.9f));

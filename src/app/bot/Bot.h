@@ -85,6 +85,7 @@ class Bot {
   // Screen buttons: the one about to be pressed and when.
   Ref<SceneObject> pendingButton_;
   double pressAt_ = 0;
+  double pendingSeenAt_ = 0;
 
   // Inputs held now.
   Held horizontal_, vertical_;
@@ -97,6 +98,7 @@ class Bot {
   double nextStrike_ = 0;
   std::string chainKey_;  // the move being chained into its combo, and presses left
   int chainLeft_ = 0;
+  bool resting_ = false;  // letting stamina come back before striking again
   double throwUntil_ = 0;  // standing still to throw a star
   bool throwPressed_ = false;
   double nextThrowThought_ = 0;
@@ -108,7 +110,7 @@ class Bot {
   glm::vec3 sidestep_{0.f};
 
   // Weapons on the ground already considered, and the one being walked to.
-  std::vector<std::uint32_t> weighedPickups_;
+  std::vector<HandleId> weighedPickups_;
   Ref<SceneObject> pickup_;
   double pickupGiveUp_ = 0;
 };

@@ -72,9 +72,8 @@ void Scorekeeper::sample(GameManager& game) {
   if (game.player) {
     if (auto* h = game.player->get<PlayerHealth>()) s.player = h->health;
   }
-  for (SceneObject* e : world().findAllWithTag(Helper::Tags::ENEMY)) {
-    if (auto* h = e->get<EnemyHealth>()) s.enemies.emplace_back(e->path(), h->health);
-  }
+  // Beaten enemies stay in it, at 0, until their bodies go.
+  for (EnemyHealth* h : world().findAll<EnemyHealth>()) s.enemies.emplace_back(h->object().path(), h->health);
   open_->timeline.push_back(std::move(s));
 }
 

@@ -12,7 +12,7 @@ namespace wb::app {
 struct HealthSample {
   double time = 0;  // game seconds since the level scene began
   int player = 0;
-  std::vector<std::pair<std::string, int>> enemies;  // live enemies by object path
+  std::vector<std::pair<std::string, int>> enemies;  // enemies in the fight (beaten ones at 0), by path
 };
 
 struct LevelResult {

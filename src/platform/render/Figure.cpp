@@ -78,7 +78,7 @@ FigureJoints addFigure(const BodyPose& p, const glm::mat4& rootIn, const FigureS
   b.rod(neck, {0, -0.02f, 0}, {0, 0.08f, 0}, 0.05f * w, style.skin);
   b.ball(neck, {0, 0.17f, 0.01f}, 0.115f, style.skin);
   b.box(neck, {0, 0.19f, 0.1f}, {0.15f, 0.035f, 0.04f}, {0.08f, 0.08f, 0.1f});  // eyes band: which way it faces
-  b.box(neck, {0, 0.245f, -0.005f}, {0.2f, 0.05f, 0.2f}, style.accent * 0.6f);    // hair
+  b.box(neck, {0, 0.245f, -0.012f}, {0.2f, 0.05f, 0.21f}, style.hair);
 
   FigureJoints joints;
   joints.pelvis = point(root, pelvis, {0, 0, 0});

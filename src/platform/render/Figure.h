@@ -22,7 +22,8 @@ struct FigureStyle {
   glm::vec3 skin{0.85f, 0.66f, 0.5f};
   glm::vec3 top{0.2f, 0.4f, 0.8f};
   glm::vec3 bottom{0.13f, 0.13f, 0.17f};
-  glm::vec3 accent{1.f};
+  glm::vec3 accent{1.f};  // belt and fists
+  glm::vec3 hair{0.16f, 0.11f, 0.08f};
   float height = 1.8f;  // metres, head to heel, standing
   float build = 1.f;    // widens the body and limbs
 };

@@ -61,10 +61,12 @@ BodyPose idle(bool armed, float t) {
                                 {J::LElbow, 3 * breath}, {J::RElbow, -3 * breath}});
 }
 
-// One stride cycle at phase t; `amount` 0 is a stroll, 1 a run.
+// One stride cycle at phase t; `amount` 0 is a stroll, 1 a run. Walking backwards plays the
+// cycle in reverse.
 BodyPose stride(BodyPose base, float t, float amount, float direction) {
-  const float s = std::sin(2 * pi * t) * direction;
-  const float c = std::cos(2 * pi * t) * direction;
+  if (direction < 0) t = 1.f - t;
+  const float s = std::sin(2 * pi * t);
+  const float c = std::cos(2 * pi * t);
   const float hip = 24 + 16 * amount, knee = 30 + 30 * amount, arm = 10 + 25 * amount;
   return add(base, {{J::LHipPitch, hip * s},
                     {J::RHipPitch, -hip * s},
@@ -348,7 +350,7 @@ StatePose poseOfState(std::string_view state, double normalizedTime, bool loop, 
     if (amount < 0.02f) return full(idle(armed, t));
     return full(lerp(idle(armed, t), stride(guardPose(armed), t, amount, 1.f), std::min(1.f, amount * 3.f)));
   }
-  if (has(s, "walkback") || has(s, "walk_back") || has(s, "walk back")) return full(stride(guardPose(armed), t, 0.f, -1.f));
+  if (has(s, "walkback") || has(s, "walk_back") || has(s, "walk back")) return full(stride(guardPose(armed), t, 0.15f, -1.f));
   if (has(s, "walk")) return full(stride(guardPose(armed), t, 0.15f, 1.f));
   if (s == "idle" || s == "stand") return full(idle(armed, t));
   if (has(s, "standingup") || has(s, "standup") || has(s, "getup")) return full(standUp(t));

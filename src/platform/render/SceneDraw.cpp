@@ -152,8 +152,11 @@ void addFighter(const SceneObject& o, const Look& look, double time, DrawList& o
   style.top = colours.top;
   style.bottom = colours.bottom;
   style.accent = colours.accent;
+  style.hair = colours.hair;
   style.build = colours.build;
-  style.height = colours.height * worldScale(o).y;
+  // The collider says how tall the fighter is; a big fighter's style makes it taller still.
+  const CapsuleCollider* body = o.get<CapsuleCollider>();
+  style.height = body ? body->shape().height * colours.height / 1.8f : colours.height * worldScale(o).y;
 
   const HeldWeapon weapon = heldWeapon(o);
   PoseContext cx;

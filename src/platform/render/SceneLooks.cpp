@@ -5,6 +5,7 @@
 #include "render/SceneLooks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <string>
 
@@ -74,6 +75,14 @@ bool isFighter(const SceneObject& o) {
   return (tag == "Player" || tag == "Enemy" || tag == "died") && o.get<CapsuleCollider>();
 }
 
+// A part: an object with nothing on it but a scale other than one, which is how content sketches
+// the small pieces of a thing (a pick-up's cross, an arrow's shaft, a loose sword's blade).
+bool isPart(const SceneObject& o) {
+  if (!o.components().empty() || !o.parent() || isFighter(*o.parent())) return false;
+  const glm::vec3 s = o.localScale();
+  return std::abs(s.x - 1.f) + std::abs(s.y - 1.f) + std::abs(s.z - 1.f) > 1e-3f;
+}
+
 bool hasCollider(const SceneObject& o) {
   for (const auto& c : o.components()) {
     if (dynamic_cast<const Collider*>(c.get())) return true;
@@ -122,15 +131,27 @@ Look lookOf(const SceneObject& o) {
     look.size = glm::vec3(0.3f);
     return look;
   }
-  if (n == "blade" && has(parent, "shuriken")) return look;  // the star draws its blade
-  // The wave arrow's parts are plain boxes of their scale.
-  if (parent == "arrow" && (n == "shaft" || n == "head")) {
+  if (isPart(o)) {
+    if (has(parent, "shuriken")) return look;  // the star draws its own blade
     look.primitive = Primitive::Box;
-    look.colour = {1.f, 0.78f, 0.1f};
-    look.lit = false;
+    if (parent == "arrow") {
+      look.colour = {1.f, 0.78f, 0.1f};
+      look.lit = false;
+    } else if (has(parent, "health") || has(parent, "heath")) {
+      look.colour = {0.25f, 0.95f, 0.4f};
+      look.lit = false;
+    } else if (has(n, "hilt") || has(n, "handle") || has(n, "grip")) {
+      look.colour = {0.3f, 0.2f, 0.12f};
+    } else {
+      look.colour = weaponColour(has(n, "blade") ? "sword" : parent);
+    }
     return look;
   }
   if (!hasCollider(o)) return look;
+  // An object sketched from parts shows its parts; its colliders only say where it touches.
+  for (const SceneObject* child : o.children()) {
+    if (isPart(*child)) return look;
+  }
 
   look.primitive = Primitive::Auto;
   if (has(n, "checkpoint") || has(n, "check point")) {
@@ -158,6 +179,7 @@ FigureColours figureColoursOf(const SceneObject& fighter, const Look& look) {
   c.skin = {0.85f, 0.66f, 0.5f};
   c.bottom = {0.13f, 0.13f, 0.17f};
   c.accent = {0.95f, 0.95f, 0.92f};
+  c.hair = {0.16f, 0.11f, 0.08f};
   const std::string n = lower(fighter.name());
   if (fighter.get<Appearance>()) {
     c.top = look.colour;
@@ -165,11 +187,13 @@ FigureColours figureColoursOf(const SceneObject& fighter, const Look& look) {
     const bool heroine = n.rfind("scifi", 0) == 0;
     c.top = heroine ? glm::vec3(0.1f, 0.62f, 0.62f) : glm::vec3(0.16f, 0.36f, 0.82f);
     c.accent = heroine ? glm::vec3(0.9f, 0.25f, 0.6f) : glm::vec3(0.95f, 0.8f, 0.2f);
-    if (heroine) c.height = 1.72f;
+    if (heroine) c.hair = {0.55f, 0.15f, 0.35f};
   } else if (has(n, "boss")) {
-    c.top = {0.12f, 0.12f, 0.12f}, c.accent = {0.9f, 0.72f, 0.2f}, c.build = 1.25f, c.height = 1.95f;
+    c.top = {0.12f, 0.12f, 0.12f}, c.accent = {0.9f, 0.72f, 0.2f}, c.hair = {0.05f, 0.05f, 0.05f};
+    c.build = 1.25f, c.height = 1.95f;
   } else if (has(n, "mutant")) {
-    c.top = {0.3f, 0.42f, 0.22f}, c.skin = {0.45f, 0.62f, 0.35f}, c.build = 1.2f, c.height = 1.9f;
+    c.top = {0.3f, 0.42f, 0.22f}, c.skin = {0.45f, 0.62f, 0.35f}, c.hair = {0.2f, 0.3f, 0.12f};
+    c.build = 1.2f, c.height = 1.9f;
   } else if (has(n, "hammar") || has(n, "hammer")) {
     c.top = {0.42f, 0.42f, 0.47f}, c.build = 1.15f, c.height = 1.88f;
   } else if (has(n, "sword")) {
@@ -183,7 +207,7 @@ FigureColours figureColoursOf(const SceneObject& fighter, const Look& look) {
   }
   if (fighter.tag() == "died") {
     // The fallen fade towards grey, so the living stand out in a crowd.
-    for (glm::vec3* part : {&c.top, &c.bottom, &c.skin, &c.accent}) *part = glm::mix(*part, glm::vec3(0.4f), 0.5f);
+    for (glm::vec3* part : {&c.top, &c.bottom, &c.skin, &c.accent, &c.hair}) *part = glm::mix(*part, glm::vec3(0.4f), 0.5f);
   }
   return c;
 }

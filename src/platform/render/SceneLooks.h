@@ -1,6 +1,7 @@
 // What an object looks like when its content does not say (no Appearance): fighters are
-// figures, effects bursts, thrown stars stars, level geometry its colliders' shapes, coloured
-// by what the object's name says it is. Reads the scene only; draws nothing itself.
+// figures, effects bursts, thrown stars stars, plain scaled objects boxes of their scale (the
+// parts content sketches things with), level geometry its colliders' shapes, each coloured by
+// what its name says it is. Reads the scene only; draws nothing itself.
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -29,7 +30,7 @@ Look lookOf(const SceneObject& object);
 
 // The colours of the fighters' figures.
 struct FigureColours {
-  glm::vec3 skin, top, bottom, accent;
+  glm::vec3 skin, top, bottom, accent, hair;
   float build = 1.f;   // shoulders and limbs wider than a plain fighter's
   float height = 1.8f;
 };

@@ -1,6 +1,7 @@
-// PNG output through Debian's compiled stb_image_write.
+// PNG files through Debian's compiled stb_image_write and stb_image.
 #include "render/Screenshot.h"
 
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <filesystem>
@@ -22,6 +23,15 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
     if (why) *why = "cannot write " + path;
     return false;
   }
+  return true;
+}
+
+bool readPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba) {
+  int channels = 0;
+  unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
+  if (!data) return false;
+  rgba.assign(data, data + std::size_t(width) * std::size_t(height) * 4);
+  stbi_image_free(data);
   return true;
 }
 

@@ -1,0 +1,141 @@
+// The bot seen from outside: it wins the first level in every level-flow variant from a fresh
+// start and pays out, a recorded game replays to the same result, the same seed plays the same
+// game, another seed still wins, and a bad command line or recording is refused with a reason.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "Run.h"
+
+namespace wb::e2e {
+namespace {
+
+// The game's own content: these runs play the shipped levels.
+RunResult bot(const std::string& dataDir, std::vector<std::string> extra) {
+  std::vector<std::string> args{"--headless", "--bot", "--data-dir", dataDir};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return runGame(args, "");
+}
+
+// The saved values a level's end writes, read back by a console run on the same folder.
+std::vector<std::string> savedProgress(const std::string& dataDir) {
+  RunResult r = runGame({"--headless", "--data-dir", dataDir, "--exec", "-"},
+                        "prefs.get Cash int\nprefs.get level0 int\nprefs.get Level int\nprefs.get rate int\n"
+                        "prefs.has rateDone\nprefs.get selectedCharacter int\n");
+  EXPECT_EQ(r.exitCode, 0);
+  return r.lines;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(BotGame, WinsTheFirstLevelInEveryLevelFlowVariantFromAFreshStartAndIsPaid) {
+  for (const char* index : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string("level scene index ") + index);
+    TempFolder data;
+    RunResult r = bot(data.path(), {"--levels", "1", "--level-scene-index", index});
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.lines[0].rfind("level 1: complete, stars ", 0), 0u) << r.lines[0];
+    EXPECT_NE(r.lines[0].find(", score 200, "), std::string::npos) << r.lines[0];
+    EXPECT_NE(r.lines[0].find(", cash 200, "), std::string::npos) << r.lines[0];
+    const auto saved = savedProgress(data.path());
+    ASSERT_EQ(saved.size(), 6u);
+    EXPECT_EQ(saved[0], "200") << "Cash";
+    EXPECT_EQ(saved[1], "1") << "level0";
+  }
+}
+
+TEST(BotGame, ARecordedGameReplaysToTheSameSummaryAndTheSameSavedProgress) {
+  TempFolder played, replayed;
+  const std::string recording = played.path() + "/game.rec";
+  RunResult original = bot(played.path(), {"--levels", "1", "--seed", "11", "--record", recording});
+  ASSERT_EQ(original.exitCode, 0);
+  ASSERT_EQ(original.lines.size(), 1u);
+  EXPECT_EQ(original.lines[0].rfind("level 1: complete", 0), 0u) << original.lines[0];
+
+  RunResult replay = runGame({"--headless", "--replay", recording, "--data-dir", replayed.path()}, "");
+  EXPECT_EQ(replay.exitCode, 0);
+  EXPECT_EQ(replay.lines, original.lines);
+  EXPECT_EQ(savedProgress(replayed.path()), savedProgress(played.path()));
+}
+
+TEST(BotGame, TheSameSeedPlaysTheSameGameAndAnotherSeedStillWins) {
+  TempFolder first, second, other;
+  auto run = [](const TempFolder& data, const char* seed) {
+    RunResult r = bot(data.path(), {"--levels", "1", "--level-scene-index", "3", "--seed", seed, "--json",
+                                    data.path() + "/game.json"});
+    EXPECT_EQ(r.exitCode, 0);
+    return r;
+  };
+  RunResult a = run(first, "5"), b = run(second, "5"), c = run(other, "6");
+  ASSERT_EQ(a.lines.size(), 1u);
+  EXPECT_EQ(a.lines, b.lines);
+  // The health timeline, twice a second of game time, is the game frame by frame as a spectator sees it.
+  const std::string json = fileText(first.path() + "/game.json");
+  EXPECT_EQ(json, fileText(second.path() + "/game.json"));
+  ASSERT_EQ(c.lines.size(), 1u);
+  EXPECT_EQ(c.lines[0].rfind("level 1: complete", 0), 0u) << c.lines[0];
+
+  const auto doc = nlohmann::json::parse(json);
+  const auto otherDoc = nlohmann::json::parse(fileText(other.path() + "/game.json"));
+  EXPECT_NE(doc["levels"][0]["timeline"], otherDoc["levels"][0]["timeline"]) << "another seed, another fight";
+  ASSERT_EQ(doc["levels"].size(), 1u);
+  const auto& level = doc["levels"][0];
+  EXPECT_EQ(level["summary"], a.lines[0]);
+  EXPECT_EQ(level["result"], "complete");
+  const auto& timeline = level["timeline"];
+  ASSERT_GT(timeline.size(), 10u);
+  EXPECT_EQ(timeline[0]["player"], 100);
+  // Every enemy of the wave was seen at full health and beaten.
+  std::map<std::string, int> lowest;
+  for (const auto& sample : timeline) {
+    for (const auto& [name, health] : sample["enemies"].items()) {
+      lowest.try_emplace(name, 100);
+      lowest[name] = std::min(lowest[name], health.get<int>());
+    }
+  }
+  ASSERT_FALSE(lowest.empty());
+  for (const auto& [name, health] : lowest) EXPECT_EQ(health, 0) << name;
+}
+
+TEST(BotGame, RefusesABadCommandLineOrRecordingWithTheReason) {
+  TempFolder data;
+  const std::string garbled = data.path() + "/garbled.rec";
+  std::ofstream(garbled) << "wavebreaker recording 1\nseed 3\nevent twelve Hold\n";
+  const std::string cut = data.path() + "/cut.rec";
+  std::ofstream(cut) << "wavebreaker recording 1\nseed 3\nfps 60\n";
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--bot", "--levels", "0"}, "--levels needs level numbers from 1 to 10"},
+      {{"--bot", "--levels", "3-1"}, "--levels needs level numbers from 1 to 10"},
+      {{"--bot", "--levels", "2,11"}, "--levels needs level numbers from 1 to 10"},
+      {{"--record", "a.rec", "--replay", "b.rec"}, "cannot be used together"},
+      {{"--replay", data.path() + "/missing.rec"}, "cannot read"},
+      {{"--replay", garbled}, "garbled.rec:3: expected a frame and an event kind"},
+      {{"--replay", cut}, "no end line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    std::vector<std::string> args{"--headless", "--data-dir", data.path()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = runGame(args, "", /*withErrors=*/true);
+    EXPECT_EQ(r.exitCode, 2);
+    std::string all;
+    for (const auto& l : r.lines) all += l + "\n";
+    EXPECT_NE(all.find(c.says), std::string::npos) << all;
+  }
+}
+
+}  // namespace
+}  // namespace wb::e2e

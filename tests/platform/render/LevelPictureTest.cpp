@@ -1,0 +1,84 @@
+// End to end in one process: the game's own level scene run through the windowed console (a
+// script file, a hidden window on SDL's offscreen driver) and the screenshot it writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "GameComponents.h"
+#include "Platform.h"
+#include "RenderFixture.h"
+#include "WindowedGame.h"
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "render/RenderSetup.h"
+#include "render/Screenshot.h"
+#include "scenes/SceneDirector.h"
+#include "ui/Image.h"
+#include "ui/Layout.h"
+
+namespace wb::test {
+namespace {
+
+TEST(LevelPicture, LevelOneAfterTheIntroductionAndThreeSecondsShowsTheArenaTheFightersAndTheHud) {
+  useOffscreenVideo();
+  log::setEcho(false);
+  registerPlatformTypes();
+  game::registerGameTypes();
+  registerRenderTypes();
+  Engine engine;
+  PlatformOptions platform;
+  platform.inMemoryPrefs = true;
+  installPlatform(engine, platform);
+  installRender(engine);
+  scenes().load(0);
+  engine.frame(1.0 / 60);
+
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "wb-render-level";
+  std::filesystem::create_directories(dir);
+  const std::string picture = (dir / "fight.png").string();
+  const std::string script = (dir / "fight.txt").string();
+  std::ofstream(script) << "prefs.set Level int 1\nload Level\nclick UI/IntroductionPanel/StartBtn\nstep 3\n"
+                           "screenshot " << picture << "\n";
+
+  app::WindowOptions options;
+  options.exec = script;
+  options.hidden = true;
+  testing::internal::CaptureStdout();
+  const int code = app::runWindowed(engine, options);
+  const std::string answers = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(answers, "ok\nok\nok\nok\nok\n");
+
+  Picture p;
+  ASSERT_TRUE(readPng(picture, p.width, p.height, p.rgba));
+  ASSERT_EQ(p.width, 1280);
+  ASSERT_EQ(p.height, 720);
+  EXPECT_GT(p.colours(0, 0, p.width, p.height), 200u) << "a real picture, not a cleared screen";
+
+  // The HUD: the player's health bar is drawn in its own colour where the layout puts it.
+  SceneObject* bar = engine.world().find("UI/GamePlayPanel/PlayerHealth/PlayerHealthBar");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->activeInHierarchy());
+  const ScreenArea a = ui::areaOf(*bar);
+  const Image& image = *bar->get<Image>();
+  const glm::vec3 barColour = image.colour * (image.sprite ? glm::vec3(image.sprite->colour()) : glm::vec3(1.f));
+  EXPECT_GT(p.share(int(a.x) + 4, int(a.y) + 4, int(a.x + a.width * image.fillAmount()) - 4, int(a.y + a.height) - 4,
+                    barColour, 0.06f),
+            0.9f);
+  // The arena: the floor fills the bottom middle of the picture, not the sky's colour.
+  EXPECT_LT(p.share(p.width / 2 - 200, p.height - 60, p.width / 2 + 200, p.height, {0.53f, 0.68f, 0.84f}, 0.08f), 0.05f);
+  // The player's figure in its blue top stands in the middle of the picture, in front of the camera.
+  int blue = 0;
+  for (int y = p.height / 3; y < p.height; ++y) {
+    for (int x = p.width / 3; x < 2 * p.width / 3; ++x) {
+      const glm::vec3 c = p.at(x, y);
+      if (c.r < 0.3f && c.b > 0.45f && c.b - c.g > 0.2f) ++blue;
+    }
+  }
+  EXPECT_GT(blue, 2000);
+  if (!std::getenv("WB_KEEP_PICTURES")) std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace wb::test
