@@ -1,6 +1,7 @@
-// Loading the level scene: parsing its file, building its arena's nav mesh, building its objects, and
-// the whole load as the game does it (background parse and mesh, activation, first frame), with
-// the process's peak memory. Runs in its own program so that the peak is the load's.
+// Loading the level scene: parsing its file, building its arena's nav mesh, building its
+// objects, and the whole load as the game does it (background parse and mesh, activation, first
+// frame), with the process's peak memory. Runs in its own program, the whole load first, so
+// that the peak is the load's.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -20,6 +21,28 @@ std::optional<wb::SceneDefinition> levelScene() {
   wb::ContentErrors errors("content/scenes/Level.json");
   return wb::readSceneFile("Level", errors);
 }
+
+// From asking for the scene to the end of its first frame, the level's fighter spawned.
+void LevelSceneWholeLoad(benchmark::State& state) {
+  wb::bench::GameEngine g;
+  int frames = 0;
+  for (auto _ : state) {
+    wb::scenes().loadInBackground("Level");
+    int n = 0;
+    while (!GameManager::instance && n < 600) {
+      g.engine().frame(wb::bench::GameEngine::frameTime);
+      ++n;
+    }
+    frames = n;
+    state.PauseTiming();
+    wb::scenes().load(0);
+    g.frames(1);
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = frames;
+  state.counters["peak_MiB"] = wb::bench::peakResidentMiB();
+}
+BENCHMARK(LevelSceneWholeLoad)->Unit(benchmark::kMillisecond);
 
 void LevelSceneParse(benchmark::State& state) {
   wb::bench::GameEngine g;
@@ -59,32 +82,11 @@ void LevelSceneSpawn(benchmark::State& state) {
     wb::instantiateScene(wb::world(), *scene);
     state.PauseTiming();
     wb::world().clearScene();
+    g.frames(1);  // the world lets go of what was cleared at a frame's end
     state.ResumeTiming();
   }
   state.counters["objects"] = double(scene->objects.size());
 }
 BENCHMARK(LevelSceneSpawn)->Unit(benchmark::kMillisecond);
-
-// From asking for the scene to the end of its first frame, the level's fighter spawned.
-void LevelSceneWholeLoad(benchmark::State& state) {
-  wb::bench::GameEngine g;
-  int frames = 0;
-  for (auto _ : state) {
-    wb::scenes().loadInBackground("Level");
-    int n = 0;
-    while (!GameManager::instance && n < 600) {
-      g.engine().frame(wb::bench::GameEngine::frameTime);
-      ++n;
-    }
-    frames = n;
-    state.PauseTiming();
-    wb::scenes().load(0);
-    g.frames(1);
-    state.ResumeTiming();
-  }
-  state.counters["frames"] = frames;
-  state.counters["peak_MiB"] = wb::bench::peakResidentMiB();
-}
-BENCHMARK(LevelSceneWholeLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace

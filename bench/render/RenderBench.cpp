@@ -53,12 +53,12 @@ bool startFight(std::string& why) {
   platform.inMemoryPrefs = true;
   wb::installPlatform(*fight->engine, platform);
   wb::installRender(*fight->engine);
-  wb::WindowSpec spec;
-  spec.width = 1280;
-  spec.height = 720;
-  spec.hidden = true;
-  spec.vsync = false;
-  fight->view = wb::startWindow(*fight->engine, spec, &why);
+  wb::WindowSettings settings;
+  settings.width = 1280;
+  settings.height = 720;
+  settings.hidden = true;
+  settings.vsync = false;
+  fight->view = wb::startWindow(*fight->engine, settings, &why);
   if (!fight->view) return false;
   wb::prefs().setInt("Level", 1);
   wb::scenes().load("Level");

@@ -108,7 +108,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     }
   }
   if (o.replay && o.record) return fail("--record and --replay cannot be used together");
-  if (o.exec && (o.bot || o.replay)) return fail("--exec runs a console script; it cannot be combined with --bot or --replay");
+  if (o.exec && (o.bot || o.replay)) {
+    return fail("--exec runs a console script; it cannot be combined with --bot or --replay");
+  }
   return o;
 }
 

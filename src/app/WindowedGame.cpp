@@ -111,13 +111,13 @@ int console(Engine& engine, RenderModule& view, const WindowOptions& o) {
 bool windowAvailable() { return probeDisplay() != DisplayKind::None; }
 
 int runWindowed(Engine& engine, const WindowOptions& o) {
-  WindowSpec spec;
-  spec.width = o.width;
-  spec.height = o.height;
-  spec.vsync = o.vsync;
-  spec.hidden = o.hidden;
+  WindowSettings settings;
+  settings.width = o.width;
+  settings.height = o.height;
+  settings.vsync = o.vsync;
+  settings.hidden = o.hidden;
   std::string why;
-  RenderModule* view = startWindow(engine, spec, &why);
+  RenderModule* view = startWindow(engine, settings, &why);
   if (!view) {
     std::fprintf(stderr, "wavebreaker: %s\n", why.c_str());
     return 1;

@@ -118,10 +118,14 @@ int main(int argc, char** argv) {
   wb::registerPlatformTypes();
   wb::game::registerGameTypes();
 
+  // Seam for the windowed game (WindowedGame.h): once WindowedGame.cpp is built into the
+  // executable this reads `!o.headless && !o.bot && !replay && wb::app::windowAvailable()`; the
+  // bot and replays run headless at the fixed step.
+  const bool windowed = false;
+
   wb::Engine engine(o.seed);
   wb::PlatformOptions platform;
-  // The windowed game arrives with the renderer; until then every run is headless.
-  platform.headless = true;
+  platform.headless = !windowed;
   platform.dataDir = o.dataDir;
   // A replay leaves the player's own saved progress alone unless a folder is named.
   platform.inMemoryPrefs = replay && o.dataDir.empty();
@@ -137,11 +141,12 @@ int main(int argc, char** argv) {
   wb::scenes().load(0);
   engine.frame(1.0 / o.fps);
 
+  if (windowed) {
+    // The windowed game, on the main menu (a console script runs in the window too):
+    //   wb::app::WindowOptions w; w.fps = o.fps; w.exec = o.exec;
+    //   return wb::app::runWindowed(engine, w);
+  }
   if (o.exec) return runConsole(engine, o);
   if (o.bot || replay) return runPlay(engine, o, replay ? &*replay : nullptr, std::move(startValues));
-  if (!o.headless) {
-    // The windowed game goes here: `return wb::app::runWindowed(engine, o);` (WindowedGame.h),
-    // opening on the main menu. A windowed bot or replay would pass runPlay's loop to it.
-  }
   return runHeadlessGame(engine, o);
 }

@@ -16,6 +16,7 @@
 #include "navigation/NavigationSetup.h"
 #include "physics/PhysicsSetup.h"
 #include "prefs/PreferenceStore.h"
+#include "render/RenderSetup.h"
 #include "scenes/SceneDirector.h"
 #include "services/ServicesSetup.h"
 #include "ui/UiSetup.h"
@@ -35,6 +36,7 @@ void registerPlatformTypes() {
   registerUiTypes();
   registerServicesTypes();
   registerCharacterTypes();
+  registerRenderTypes();
 }
 
 void installPlatform(Engine& engine, const PlatformOptions& options) {
@@ -70,6 +72,7 @@ void installPlatform(Engine& engine, const PlatformOptions& options) {
   installAudio(engine, options);
   installUi(engine);
   installServices(engine, options);
+  installRender(engine);
 }
 
 }  // namespace wb

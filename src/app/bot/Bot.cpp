@@ -100,6 +100,8 @@ struct Press {
 };
 const Press getOnButtons[] = {{"IntroductionPanel", 1}, {"Continue", {}}, {"OnButtonClick", {}},
                               {"RateUsPanel", 2},       {"PausePanel", 1}};
+// The main menu's way to its level buttons: open the fighters, then take the one shown.
+const Press towardLevels[] = {{"MainMenu", 1}, {"CharacterSelection", 4}};
 
 }  // namespace
 
@@ -127,6 +129,7 @@ void Bot::enter(Phase p) {
   phase_ = p;
   phaseSince_ = now();
   pendingButton_ = {};
+  if (p == Phase::Menu) menuPresses_ = 0;
 }
 
 bool Bot::beforeFrame(Controls& c) {
@@ -196,10 +199,21 @@ void Bot::atMenu(Controls& c) {
   // A person looks at the menu before pressing anything.
   if (inPhase() < 0.6) return;
   const int level = levels_[next_];
-  Button* select = buttonCalling("LevelSelection_SelectBtn");
-  if (select && levelStartedBy(*select) == level) {
-    if (c.click(*select)) enter(Phase::Loading);
-    return;
+  for (Button* b : world().findAll<Button>()) {
+    if (b->whyNotClickable().empty() && levelStartedBy(*b) == level) {
+      if (clickSoon(c, b)) enter(Phase::Loading);
+      return;
+    }
+  }
+  // On the way to the level buttons: from the main panel to the fighters, and on with the
+  // fighter shown. A few presses at most; a menu without the way goes the menu's way below.
+  if (menuPresses_ < 3) {
+    for (const Press& p : towardLevels) {
+      if (Button* b = buttonCalling(p.operation, p.number)) {
+        if (clickSoon(c, b)) ++menuPresses_;
+        return;
+      }
+    }
   }
   // The menu offers no button for this level: choose it the way the menu's button does.
   c.chooseLevel(level);

@@ -84,6 +84,7 @@ class Bot {
 
   // Screen buttons: the one about to be pressed and when.
   Ref<SceneObject> pendingButton_;
+  int menuPresses_ = 0;  // presses on the way to the level buttons
   double pressAt_ = 0;
   double pendingSeenAt_ = 0;
 

@@ -60,8 +60,19 @@ struct Font::Impl {
   }
 };
 
-Font::Impl::Baked& Font::Impl::bake(int px) {
+// Sizes above 40 pixels come in steps (2 up to 80, then 4), so a window dragged through every
+// size bakes a bounded number of atlases; a few percent of size cannot be seen at that height.
+namespace {
+int bucket(int px) {
   px = std::clamp(px, 6, 160);
+  if (px > 80) return std::min(160, (px + 2) / 4 * 4);
+  if (px > 40) return (px + 1) / 2 * 2;
+  return px;
+}
+}  // namespace
+
+Font::Impl::Baked& Font::Impl::bake(int px) {
+  px = bucket(px);
   if (auto it = baked.find(px); it != baked.end()) return it->second;
   static std::uint64_t serials = 0;
   Baked b;
@@ -135,7 +146,7 @@ std::shared_ptr<Font> Font::standard() {
 const Font::Atlas& Font::atlas(int pixelSize) { return impl_->bake(pixelSize).atlas; }
 
 float Font::lineHeight(int pixelSize) const {
-  const float px = float(std::clamp(pixelSize, 6, 160));
+  const float px = float(bucket(pixelSize));
   const float scale = px / (impl_->ascent - impl_->descent);
   return (impl_->ascent - impl_->descent + impl_->gap) * scale;
 }

@@ -37,7 +37,7 @@ class Font {
     std::vector<std::uint8_t> coverage;
     std::uint64_t serial = 0;
   };
-  // Sizes are clamped to 6..160 pixels.
+  // Sizes are clamped to 6..160 pixels; large ones are rounded to a few steps.
   const Atlas& atlas(int pixelSize);
 
   // A glyph's box on the screen (pixels, y down) and in the atlas (0..1).

@@ -21,9 +21,9 @@ RenderModule* RenderModule::current() {
   return Engine::exists() ? Engine::current().find<RenderModule>() : nullptr;
 }
 
-std::unique_ptr<RenderModule> RenderModule::open(const WindowSpec& spec, std::string* why) {
+std::unique_ptr<RenderModule> RenderModule::open(const WindowSettings& settings, std::string* why) {
   std::unique_ptr<RenderModule> m(new RenderModule());
-  m->window_ = Window::open(spec, why);
+  m->window_ = Window::open(settings, why);
   if (!m->window_) return nullptr;
   m->renderer_ = Renderer::create(&Window::procAddress, why);
   if (!m->renderer_) return nullptr;

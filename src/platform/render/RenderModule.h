@@ -23,7 +23,7 @@ class RenderModule : public EngineModule {
   // The engine's render module, or nullptr when the engine is headless.
   static RenderModule* current();
   // Opens the window and makes its renderer; nullptr with the reason when either fails.
-  static std::unique_ptr<RenderModule> open(const WindowSpec& spec, std::string* why);
+  static std::unique_ptr<RenderModule> open(const WindowSettings& settings, std::string* why);
   ~RenderModule() override;
 
   void deliverEvents() override;  // step 1

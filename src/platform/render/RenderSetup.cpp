@@ -15,9 +15,9 @@ void registerRenderTypes() {
 
 void installRender(Engine&) { commands::add("screenshot", render::screenshotCommand); }
 
-RenderModule* startWindow(Engine& engine, const WindowSpec& spec, std::string* why) {
+RenderModule* startWindow(Engine& engine, const WindowSettings& settings, std::string* why) {
   if (RenderModule* existing = engine.find<RenderModule>()) return existing;
-  std::unique_ptr<RenderModule> module = RenderModule::open(spec, why);
+  std::unique_ptr<RenderModule> module = RenderModule::open(settings, why);
   if (!module) return nullptr;
   return &engine.provide(std::move(module));
 }

@@ -17,7 +17,7 @@ void registerRenderTypes();
 // The `screenshot <file.png>` command. Headless engines answer it with an error.
 void installRender(Engine& engine);
 // Opens the window and adds the render module to `engine`. nullptr with the reason on failure.
-RenderModule* startWindow(Engine& engine, const WindowSpec& spec, std::string* why);
+RenderModule* startWindow(Engine& engine, const WindowSettings& settings, std::string* why);
 
 namespace render {
 // `screenshot <file.png>`: writes the picture of the current frame.

@@ -45,7 +45,7 @@ Window::~Window() {
   if (impl_->window) SDL_DestroyWindow(impl_->window);
 }
 
-std::unique_ptr<Window> Window::open(const WindowSpec& spec, std::string* why) {
+std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string* why) {
   if (!videoUp(why)) return nullptr;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -58,11 +58,11 @@ std::unique_ptr<Window> Window::open(const WindowSpec& spec, std::string* why) {
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  if (spec.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
   std::unique_ptr<Window> w(new Window());
-  w->impl_->window = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      spec.width, spec.height, flags);
+  w->impl_->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      settings.width, settings.height, flags);
   if (!w->impl_->window) {
     if (why) *why = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
@@ -73,7 +73,7 @@ std::unique_ptr<Window> Window::open(const WindowSpec& spec, std::string* why) {
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
-  w->setVsync(spec.vsync);
+  w->setVsync(settings.vsync);
   return w;
 }
 

@@ -19,7 +19,7 @@ enum class DisplayKind {
 // Starts SDL's video subsystem to look (it stays up for the window that follows).
 DisplayKind probeDisplay();
 
-struct WindowSpec {
+struct WindowSettings {
   std::string title = "Wavebreaker";
   int width = 1280;
   int height = 720;
@@ -32,7 +32,7 @@ class Window {
  public:
   // Opens the window with its context current on this thread; nullptr with the reason when
   // SDL or the driver cannot give an OpenGL 3.3 core context.
-  static std::unique_ptr<Window> open(const WindowSpec& spec, std::string* why);
+  static std::unique_ptr<Window> open(const WindowSettings& settings, std::string* why);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

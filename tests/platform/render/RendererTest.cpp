@@ -51,13 +51,13 @@ class Pictures : public SceneFixture {
     installServices(engine());
     installUi(engine());
     installRender(engine());
-    WindowSpec spec;
-    spec.width = W;
-    spec.height = H;
-    spec.hidden = true;
-    spec.vsync = false;
+    WindowSettings settings;
+    settings.width = W;
+    settings.height = H;
+    settings.hidden = true;
+    settings.vsync = false;
     std::string why;
-    view = startWindow(engine(), spec, &why);
+    view = startWindow(engine(), settings, &why);
     if (!view) ADD_FAILURE() << why;
   }
 
@@ -129,6 +129,12 @@ TEST_F(Pictures, ACameraShowsWhatItLooksAtAgainstTheSky) {
   EXPECT_GT(p.share(W / 2 - 5, H / 2 - 5, W / 2 + 5, H / 2 + 5, red, 0.02f), 0.99f);
   EXPECT_GT(p.share(0, 0, 20, 20, sky, 0.03f), 0.99f);
   EXPECT_EQ(view->renderer().stats().cameras, 1);
+  // The object's right (+x) is the picture's right, and its up the picture's up.
+  block("Marker", {1.5f, 2.f, 0}, {0.5f, 0.5f, 0.5f}, green);
+  const Picture q = picture();
+  EXPECT_GT(q.share(W / 2 + 20, 0, W, H / 2 - 10, green, 0.02f), 0.02f);
+  EXPECT_EQ(q.share(0, 0, W / 2, H, green, 0.02f), 0.f);
+  EXPECT_EQ(q.share(0, H / 2, W, H, green, 0.02f), 0.f);
 }
 
 TEST_F(Pictures, TheSunLightsTheFacesTurnedToItAndOnlyTheNearFacesShow) {
