@@ -598,11 +598,18 @@ def last_stage_fade():
 
 
 def loading_panel():
-    return panel("LoadingPanel", [
+    # The loading display runs for a second, then lets the held scene change through.
+    loading = panel("LoadingPanel", [
         text("LoadingTxt", "LOADING...", (0.5, 0.45), (0, 0), (500, 60), font=40),
         image("LoadingBarBack", "sprites/bar", (0.5, 0.58), (0, 0), (600, 24), colour=[0.2, 0.2, 0.2]),
         image("LoadingBar", "sprites/bar", (0.5, 0.58), (0, 0), (600, 24), fill=0, colour=[1, 0.6, 0.1]),
     ], background="sprites/fade")
+    loading["components"]["Loading"] = {}
+    loading["components"]["Tween"] = {"id": "show", "kind": "Scale", "from": [1, 1, 1], "to": [1, 1, 1],
+                                      "duration": 1.0, "playOnEnable": True, "realTime": True,
+                                      "whenDone": [{"object": UI + "LoadingPanel", "component": "Loading",
+                                                    "operation": "LoadScene"}]}
+    return loading
 
 
 def ui_root():

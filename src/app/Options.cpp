@@ -21,7 +21,7 @@ constexpr int levelCount = 10;
 const char* usage() {
   return "usage: wavebreaker [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--fps N]\n"
          "                   [--level-scene-index 1|2|3] [--exec FILE|-] [--bot] [--levels A-B]\n"
-         "                   [--json FILE] [--record FILE] [--replay FILE] [--seconds S]\n";
+         "                   [--json FILE] [--record FILE] [--replay FILE] [--seconds S] [--screenshot-at S FILE.png]\n";
 }
 
 std::string parseLevels(const std::string& text, std::vector<int>& out) {
@@ -100,6 +100,14 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       else if (arg == "--json") o.json = v;
       else if (arg == "--record") o.record = v;
       else o.replay = v;
+    } else if (arg == "--screenshot-at") {
+      const char* at = value();
+      const char* file = at ? value() : nullptr;
+      char* end = nullptr;
+      const double seconds = at ? std::strtod(at, &end) : -1;
+      if (!at || !file || *end || seconds < 0) return fail("--screenshot-at needs seconds and a .png file");
+      o.screenshotAt = seconds;
+      o.screenshotFile = file;
     } else if (arg == "--help" || arg == "-h") {
       error = "";
       return std::nullopt;

@@ -18,6 +18,8 @@ struct Options {
   int levelSceneIndex = 1;
   std::optional<std::string> exec;  // a console script, or "-" for standard input
   bool bot = false;
+  std::optional<double> screenshotAt;  // --screenshot-at <seconds> <file.png>: real seconds since the start
+  std::string screenshotFile;
   std::string levels = "1";         // as given: "1-3", "5", "1,4,7"
   std::vector<int> levelList{1};    // the same, in play order
   double seconds = 20;              // how long a headless game without a bot runs

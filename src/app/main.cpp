@@ -8,6 +8,7 @@
 #include "Console.h"
 #include "GameComponents.h"
 #include "Options.h"
+#include "WindowedGame.h"
 #include "Platform.h"
 #include "bot/PlayRun.h"
 #include "bot/Recording.h"
@@ -118,14 +119,14 @@ int main(int argc, char** argv) {
   wb::registerPlatformTypes();
   wb::game::registerGameTypes();
 
-  // Seam for the windowed game (WindowedGame.h): once WindowedGame.cpp is built into the
-  // executable this reads `!o.headless && !o.bot && !replay && wb::app::windowAvailable()`; the
-  // bot and replays run headless at the fixed step.
-  const bool windowed = false;
+  // A window when a person can see one (or offscreen rendering was asked for); the bot and
+  // replays run headless at the fixed step.
+  const bool windowed = !o.headless && !o.bot && !replay && wb::app::windowAvailable();
 
   wb::Engine engine(o.seed);
   wb::PlatformOptions platform;
-  platform.headless = !windowed;
+  // Console scripts keep the fixed background-load frames, so a script sees the same game in a window.
+  platform.headless = !windowed || o.exec.has_value();
   platform.dataDir = o.dataDir;
   // A replay leaves the player's own saved progress alone unless a folder is named.
   platform.inMemoryPrefs = replay && o.dataDir.empty();
@@ -142,9 +143,13 @@ int main(int argc, char** argv) {
   engine.frame(1.0 / o.fps);
 
   if (windowed) {
-    // The windowed game, on the main menu (a console script runs in the window too):
-    //   wb::app::WindowOptions w; w.fps = o.fps; w.exec = o.exec;
-    //   return wb::app::runWindowed(engine, w);
+    // The windowed game, on the main menu (a console script runs in the window too).
+    wb::app::WindowOptions w;
+    w.fps = o.fps;
+    w.exec = o.exec;
+    w.screenshotAt = o.screenshotAt;
+    w.screenshotFile = o.screenshotFile;
+    return wb::app::runWindowed(engine, w);
   }
   if (o.exec) return runConsole(engine, o);
   if (o.bot || replay) return runPlay(engine, o, replay ? &*replay : nullptr, std::move(startValues));
