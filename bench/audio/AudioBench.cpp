@@ -12,7 +12,7 @@
 namespace {
 
 void MixOneBuffer(benchmark::State& state) {
-  wb::ToneSpec t;
+  wb::ToneRecipe t;
   t.length = 2.f;
   auto clip = wb::AudioClip::tone("tone", t);
   wb::Mixer mixer;
@@ -30,7 +30,7 @@ BENCHMARK(MixOneBuffer)->Arg(1)->Arg(8)->Arg(32)->Arg(128);
 void AdvanceVoices(benchmark::State& state) {
   wb::Engine engine;
   auto& sys = engine.provide(std::make_unique<wb::AudioSystem>(false));
-  wb::ToneSpec t;
+  wb::ToneRecipe t;
   t.length = 1000.f;
   auto clip = wb::AudioClip::tone("long", t);
   for (int v = 0; v < state.range(0); ++v) {

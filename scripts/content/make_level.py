@@ -667,10 +667,10 @@ def group_positions(count, centre_z, spread=2.2):
     return out
 
 
-def layout(index, spec, flow):
-    waves = spec["waves"]
-    width = spec["width"]
-    groups = spec["groups"]
+def layout(index, plan, flow):
+    waves = plan["waves"]
+    width = plan["width"]
+    groups = plan["groups"]
     if len(groups) != waves + 1:
         raise SystemExit("level %d: %d groups for %d waves (need waves + 1)" % (index + 1, len(groups), waves))
     for g in groups:
@@ -692,7 +692,7 @@ def layout(index, spec, flow):
         obj("FrontWall", {"BoxCollider": {"size": [width + 1, WALL_HEIGHT, 0.5]}},
             position=[0, WALL_HEIGHT / 2, far_z + 0.25]),
     ]
-    for n, (name, stage, x, z, w, h, d) in enumerate(spec["props"]):
+    for n, (name, stage, x, z, w, h, d) in enumerate(plan["props"]):
         stage = stage if flow == "stages" else 0
         arena.append(obj("%s%d" % (name, n + 1), {"BoxCollider": {"size": [w, h, d]}},
                          position=[x, h / 2, stage * STAGE + z]))
@@ -753,7 +753,7 @@ def layout(index, spec, flow):
 
     # Everything lying about starts at rest on the floor, so that a level begins with nothing falling.
     pickups = []
-    for n, (kind, stage, x, z) in enumerate(spec.get("pickups", [])):
+    for n, (kind, stage, x, z) in enumerate(plan.get("pickups", [])):
         stage = stage if flow == "stages" else 0
         y = 0.0 if kind == "Health" else 0.05
         pickups.append(pickup(kind, "%s_%d" % (kind, n + 1), [x, y, stage * STAGE + z]))
@@ -785,7 +785,7 @@ def scene(flow):
     # The ad facade lives on in later scenes; a level opened directly brings its own.
     objects = [sound_manager(), obj("AdManager", {"AdManager": {}}), data_script(), level_manager(), game_manager()]
     objects += cameras()
-    objects += [layout(i, spec, flow) for i, spec in enumerate(LEVELS)]
+    objects += [layout(i, plan, flow) for i, plan in enumerate(LEVELS)]
     objects.append(ui_root())
     return {"about": about, "objects": objects}
 

@@ -48,7 +48,7 @@ float envelope(std::size_t i, std::size_t n, float attack, float release) {
   return e;
 }
 
-std::vector<float> toneSamples(const ToneSpec& s) {
+std::vector<float> toneSamples(const ToneRecipe& s) {
   const std::size_t n = framesFor(s.length);
   std::vector<float> out(n);
   const float f1 = s.endFrequency > 0.f ? s.endFrequency : s.frequency;
@@ -69,7 +69,7 @@ std::vector<float> toneSamples(const ToneSpec& s) {
   return out;
 }
 
-std::vector<float> noiseSamples(const NoiseSpec& s) {
+std::vector<float> noiseSamples(const NoiseRecipe& s) {
   const std::size_t n = framesFor(s.length);
   std::vector<float> out(n);
   std::uint32_t state = s.seed ? s.seed : 1;  // xorshift32 never leaves 0
@@ -105,27 +105,27 @@ void readNumber(const nlohmann::json& obj, const std::string& pointer, const cha
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::tone(std::string name, const ToneSpec& spec) {
-  return std::make_shared<AudioClip>(std::move(name), toneSamples(spec), 1);
+std::shared_ptr<AudioClip> AudioClip::tone(std::string name, const ToneRecipe& recipe) {
+  return std::make_shared<AudioClip>(std::move(name), toneSamples(recipe), 1);
 }
 
-std::shared_ptr<AudioClip> AudioClip::noise(std::string name, const NoiseSpec& spec) {
-  return std::make_shared<AudioClip>(std::move(name), noiseSamples(spec), 1);
+std::shared_ptr<AudioClip> AudioClip::noise(std::string name, const NoiseRecipe& recipe) {
+  return std::make_shared<AudioClip>(std::move(name), noiseSamples(recipe), 1);
 }
 
 std::shared_ptr<AudioClip> AudioClip::fromWav(const std::string& path, std::string* error) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV(path.c_str(), &format, &buffer, &length)) {
     if (error) *error = std::string("cannot read the WAV file: ") + SDL_GetError();
     return nullptr;
   }
-  const int channels = spec.channels >= 2 ? 2 : 1;
+  const int channels = format.channels >= 2 ? 2 : 1;
   // Format and channels through SDL at the file's own rate; the rate change is ours (linear),
   // because SDL's streaming resampler holds back the last part of a short clip.
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, Uint8(channels), spec.freq) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, Uint8(channels), format.freq) < 0) {
     if (error) *error = std::string("cannot convert the WAV file: ") + SDL_GetError();
     SDL_FreeWAV(buffer);
     return nullptr;
@@ -142,8 +142,8 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(const std::string& path, std::stri
   const std::size_t bytes = cvt.needed ? std::size_t(cvt.len_cvt) : std::size_t(length);
   const std::size_t inFrames = bytes / sizeof(float) / std::size_t(channels);
   const float* in = reinterpret_cast<const float*>(work.data());
-  const double ratio = double(spec.freq) / sampleRate;
-  const std::size_t outFrames = spec.freq == sampleRate ? inFrames : std::size_t(double(inFrames) / ratio + 0.5);
+  const double ratio = double(format.freq) / sampleRate;
+  const std::size_t outFrames = format.freq == sampleRate ? inFrames : std::size_t(double(inFrames) / ratio + 0.5);
   std::vector<float> samples(outFrames * std::size_t(channels));
   for (std::size_t i = 0; i < outFrames; ++i) {
     const double at = double(i) * ratio;
@@ -195,7 +195,7 @@ std::shared_ptr<AudioClip> parseAudioClip(const nlohmann::json& doc, ContentErro
     if (!t.is_object()) {
       errors.add("/tone", "expected an object with frequency, length, volume, wave...");
     } else {
-      ToneSpec s;
+      ToneRecipe s;
       readNumber(t, "/tone", "frequency", s.frequency, 1, 20000, errors);
       readNumber(t, "/tone", "endFrequency", s.endFrequency, 0, 20000, errors);
       readNumber(t, "/tone", "length", s.length, 0, 60, errors);
@@ -215,7 +215,7 @@ std::shared_ptr<AudioClip> parseAudioClip(const nlohmann::json& doc, ContentErro
     if (!n.is_object()) {
       errors.add("/noise", "expected an object with length, volume, smoothing...");
     } else {
-      NoiseSpec s;
+      NoiseRecipe s;
       readNumber(n, "/noise", "length", s.length, 0, 60, errors);
       readNumber(n, "/noise", "volume", s.volume, 0, 1, errors);
       readNumber(n, "/noise", "attack", s.attack, 0, 60, errors);

@@ -16,7 +16,7 @@ enum class Waveform { Sine, Square, Triangle, Saw };
 const EnumTable& enumTable(Waveform);
 
 // A tone that may slide in pitch, with a short rise and fall so it starts and ends without a click.
-struct ToneSpec {
+struct ToneRecipe {
   float frequency = 440.f;
   float endFrequency = 0.f;  // 0: the same as `frequency`
   float length = 0.3f;       // seconds
@@ -28,7 +28,7 @@ struct ToneSpec {
 
 // A burst of noise: hits, whooshes, drops. `smoothing` (0..1) takes the hiss out of it, the
 // seed makes it the same burst every time.
-struct NoiseSpec {
+struct NoiseRecipe {
   float length = 0.2f;
   float volume = 0.5f;
   float attack = 0.002f;
@@ -54,8 +54,8 @@ class AudioClip : public Asset {
   std::size_t frames() const { return samples_.size() / std::size_t(channels_); }
   const std::vector<float>& samples() const { return samples_; }
 
-  static std::shared_ptr<AudioClip> tone(std::string name, const ToneSpec& spec);
-  static std::shared_ptr<AudioClip> noise(std::string name, const NoiseSpec& spec);
+  static std::shared_ptr<AudioClip> tone(std::string name, const ToneRecipe& recipe);
+  static std::shared_ptr<AudioClip> noise(std::string name, const NoiseRecipe& recipe);
   // A WAV file of any format SDL reads, converted to our rate; nullptr and the reason on failure.
   static std::shared_ptr<AudioClip> fromWav(const std::string& path, std::string* error);
 

@@ -22,9 +22,9 @@ const EnumTable& enumTable(SpritePattern) {
   return table;
 }
 
-Sprite::Sprite(SpriteSpec spec)
-    : name_(std::move(spec.name)), width_(std::max(1, spec.width)), height_(std::max(1, spec.height)),
-      colour_(spec.colour), second_(spec.secondColour), pattern_(spec.pattern), detail_(spec.detail) {}
+Sprite::Sprite(SpriteRecipe recipe)
+    : name_(std::move(recipe.name)), width_(std::max(1, recipe.width)), height_(std::max(1, recipe.height)),
+      colour_(recipe.colour), second_(recipe.secondColour), pattern_(recipe.pattern), detail_(recipe.detail) {}
 
 Sprite::Sprite(std::string name, int width, int height, glm::vec4 colour, SpritePattern pattern)
     : name_(std::move(name)), width_(std::max(1, width)), height_(std::max(1, height)), colour_(colour),
@@ -116,30 +116,30 @@ const std::vector<std::uint8_t>& Sprite::pixels() const {
 }
 
 std::shared_ptr<Sprite> parseSprite(const nlohmann::json& doc, ContentErrors& errors) {
-  SpriteSpec spec;
+  SpriteRecipe recipe;
   if (doc.contains("name")) {
-    if (doc["name"].is_string()) spec.name = doc["name"].get<std::string>();
+    if (doc["name"].is_string()) recipe.name = doc["name"].get<std::string>();
     else errors.add("/name", "expected a text");
   }
-  for (auto [key, target] : {std::pair{"width", &spec.width}, std::pair{"height", &spec.height}}) {
+  for (auto [key, target] : {std::pair{"width", &recipe.width}, std::pair{"height", &recipe.height}}) {
     if (!doc.contains(key)) continue;
     const auto& v = doc[key];
     if (v.is_number_integer() && v.get<int>() >= 1 && v.get<int>() <= 4096) *target = v.get<int>();
     else errors.add(std::string("/") + key, "expected a whole number of pixels from 1 to 4096");
   }
-  readColour(doc, "colour", spec.colour, errors);
-  readColour(doc, "secondColour", spec.secondColour, errors);
+  readColour(doc, "colour", recipe.colour, errors);
+  readColour(doc, "secondColour", recipe.secondColour, errors);
   if (doc.contains("pattern")) {
     const auto& p = doc["pattern"];
     auto found = p.is_string() ? enumTable(SpritePattern{}).find(p.get<std::string>()) : std::nullopt;
-    if (found) spec.pattern = SpritePattern(*found);
+    if (found) recipe.pattern = SpritePattern(*found);
     else errors.add("/pattern", "expected one of Solid, RoundedBox, Circle, Ring, Checker, Gradient");
   }
   if (doc.contains("detail")) {
-    if (doc["detail"].is_number() && doc["detail"].get<float>() >= 0) spec.detail = doc["detail"].get<float>();
+    if (doc["detail"].is_number() && doc["detail"].get<float>() >= 0) recipe.detail = doc["detail"].get<float>();
     else errors.add("/detail", "expected a number of pixels, 0 or more");
   }
-  return std::make_shared<Sprite>(std::move(spec));
+  return std::make_shared<Sprite>(std::move(recipe));
 }
 
 }  // namespace wb

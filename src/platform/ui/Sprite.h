@@ -21,7 +21,7 @@ const EnumTable& enumTable(SpritePattern);
 // What a sprite is made from; content gives it as {"kind": "Sprite", "name": "OnSprite",
 // "width": 64, "height": 64, "colour": [r,g,b,a], "pattern": "RoundedBox", "detail": 12,
 // "secondColour": [r,g,b,a]} with colours in 0..1 (SpriteParser.h reads it).
-struct SpriteSpec {
+struct SpriteRecipe {
   std::string name;
   int width = 16;
   int height = 16;
@@ -36,7 +36,7 @@ class Sprite : public Asset {
   static constexpr const char* assetKind = "Sprite";
 
   Sprite() = default;
-  explicit Sprite(SpriteSpec spec);
+  explicit Sprite(SpriteRecipe recipe);
   Sprite(std::string name, int width, int height, glm::vec4 colour,
          SpritePattern pattern = SpritePattern::Solid);
 

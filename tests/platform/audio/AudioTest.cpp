@@ -25,7 +25,7 @@ class Audio : public SceneFixture {
   AudioSystem& sys() { return *sys_; }
 
   static std::shared_ptr<AudioClip> clip(const char* name, float seconds) {
-    ToneSpec t;
+    ToneRecipe t;
     t.length = seconds;
     return AudioClip::tone(name, t);
   }

@@ -37,7 +37,7 @@ int upwardCrossings(const std::vector<float>& s) {
 }
 
 TEST_F(Clips, AToneHasItsLengthPitchAndASoftEdge) {
-  ToneSpec t;
+  ToneRecipe t;
   t.frequency = 440;
   t.length = 0.5f;
   t.volume = 0.8f;
@@ -52,7 +52,7 @@ TEST_F(Clips, AToneHasItsLengthPitchAndASoftEdge) {
 }
 
 TEST_F(Clips, NoiseIsTheSameForTheSameSeed) {
-  NoiseSpec n;
+  NoiseRecipe n;
   n.seed = 7;
   auto a = AudioClip::noise("a", n), b = AudioClip::noise("b", n);
   n.seed = 8;

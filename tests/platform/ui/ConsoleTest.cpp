@@ -50,7 +50,7 @@ TEST_F(Console, InputAudioAndUiCommandsAnswerAsPromised) {
   b->calls = {call};
   world().create("Label", &resume).add<Text>()->text = "Resume";
   AudioSource* click = world().create("Click").add<AudioSource>();
-  ToneSpec t;
+  ToneRecipe t;
   click->clip = AudioClip::tone("click", t);
 
   EXPECT_EQ(line("press Fire1"), "ok");
