@@ -26,7 +26,9 @@ TEST_F(LevelStart, EveryLevelActivatesItsLayoutSpawnsTheFighterThereAndTakesItsT
     ASSERT_NE(layout(), nullptr);
     EXPECT_EQ(layout()->name(), "Layout" + std::to_string(level));
     for (int other = 1; other <= 10; ++other) {
-      if (other != level) EXPECT_FALSE(shown("Layout" + std::to_string(other)));
+      if (other != level) {
+        EXPECT_FALSE(shown("Layout" + std::to_string(other)));
+      }
     }
     ASSERT_TRUE(game().player);
     EXPECT_EQ(game().player->name(), "Hero");
