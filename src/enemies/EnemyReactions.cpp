@@ -17,10 +17,6 @@ namespace {
 
 std::size_t liveEnemies() { return wb::world().countWithTag(Helper::Tags::ENEMY); }
 
-void play(const std::shared_ptr<wb::AudioClip>& clip, glm::vec3 at) {
-  if (GameManager* game = GameManager::instance.get()) game->AddAudio(at, clip);
-}
-
 }  // namespace
 
 wb::Routine EnemyAI_2::CheckForknockdown2() {
@@ -48,7 +44,7 @@ wb::Routine EnemyAI_2::CheckForknockdown2() {
   } else {
     startRoutine(lastShort());
     anim->setTrigger("Death");
-    if (DataScript* registry = DataScript::Instance.get()) play(registry->EnemyDeathSound, object().position());
+    if (DataScript* registry = DataScript::Instance.get()) playSound(registry->EnemyDeathSound, object().position());
     world().destroyAfter(object(), 3);
   }
 }
@@ -97,7 +93,7 @@ void EnemyAI_2::ForceBolean() { stopForce = false; }
 void EnemyAI_2::Drop() {
   DataScript* registry = DataScript::Instance.get();
   if (!registry) return;
-  play(registry->dropClip, object().position());
+  playSound(registry->dropClip, object().position());
   if (registry->dustEffect) wb::spawn(*registry->dustEffect, object().position(), glm::quat(1, 0, 0, 0));
 }
 

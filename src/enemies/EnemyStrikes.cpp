@@ -20,18 +20,8 @@
 
 namespace {
 
-void play(const std::shared_ptr<wb::AudioClip>& clip, glm::vec3 at) {
-  if (GameManager* game = GameManager::instance.get()) game->AddAudio(at, clip);
-}
-
 void spawnAt(const std::shared_ptr<wb::Template>& t, glm::vec3 at) {
   if (t) wb::spawn(*t, at, glm::quat(1, 0, 0, 0));
-}
-
-template <class Marker>
-glm::vec3 markerPosition(const wb::SceneObject& fighter) {
-  auto* m = fighter.getInChildren<Marker>(true);
-  return m ? m->object().position() : glm::vec3(0.f);
 }
 
 PlayerHealth* playerHealth() {
@@ -43,10 +33,10 @@ PlayerHealth* playerHealth() {
 
 glm::vec3 EnemyAI_2::GetPosition(HitPosition hitPosition) const {
   switch (hitPosition) {
-    case HitPosition::LeftHand: return markerPosition<leftHand>(object());
-    case HitPosition::RightHand: return markerPosition<rightHand>(object());
-    case HitPosition::LeftFoot: return markerPosition<leftFoot>(object());
-    case HitPosition::RightFoot: return markerPosition<rightFoot>(object());
+    case HitPosition::LeftHand: return markerPosition<leftHand>(object(), glm::vec3(0.f));
+    case HitPosition::RightHand: return markerPosition<rightHand>(object(), glm::vec3(0.f));
+    case HitPosition::LeftFoot: return markerPosition<leftFoot>(object(), glm::vec3(0.f));
+    case HitPosition::RightFoot: return markerPosition<rightFoot>(object(), glm::vec3(0.f));
   }
   return glm::vec3(0.f);
 }
@@ -58,7 +48,7 @@ void EnemyAI_2::Check4Hit(std::shared_ptr<EnemyHit> enemyHit) {
   const glm::vec3 at = GetPosition(enemyHit->hitPosition);
   if (enemyHit->canBlock && player->isBlocking()) {
     spawnAt(enemyHit->blockParticales, at);
-    play(enemyHit->blockSound, at);
+    playSound(enemyHit->blockSound, at);
     if (anim) anim->crossFadeSeconds(enumTable(BlockReaction{}).nameOf(std::int64_t(enemyHit->blockReaction)), 0.2f);
     return;
   }
@@ -66,9 +56,9 @@ void EnemyAI_2::Check4Hit(std::shared_ptr<EnemyHit> enemyHit) {
     player->anim->crossFadeSeconds(enumTable(HitReactions{}).nameOf(std::int64_t(enemyHit->hitReactions)), 0.01f);
   }
   spawnAt(enemyHit->hitParticales, at);
-  play(enemyHit->hitSound, at);
+  playSound(enemyHit->hitSound, at);
   const bool female = player->object().name().rfind("scifi", 0) == 0;
-  play(female ? enemyHit->femaleHurtSound : enemyHit->hurtSound, at);
+  playSound(female ? enemyHit->femaleHurtSound : enemyHit->hurtSound, at);
   startRoutine(CheckForknockdown());
   ApplyForce(enemyHit->demage);
 }
@@ -105,8 +95,8 @@ void EnemyAI_2::ApplyForce(int demage) {
 void EnemyAI_2::ShurikenInstantiate() {
   DataScript* registry = DataScript::Instance.get();
   if (!registry || !registry->enemyShuriken) return;
-  wb::SceneObject& star = wb::spawn(*registry->enemyShuriken, markerPosition<leftHand>(object()), glm::quat(1, 0, 0, 0));
-  play(registry->whooshAudio, object().position());
+  wb::SceneObject& star = wb::spawn(*registry->enemyShuriken, markerPosition<leftHand>(object(), glm::vec3(0.f)), glm::quat(1, 0, 0, 0));
+  playSound(registry->whooshAudio, object().position());
   if (auto* flight = star.get<Shuriken_Enemy>()) flight->Enemy_who_Instantiate = wb::Ref<wb::SceneObject>(object());
   ShurikenAttack = true;
 }

@@ -4,6 +4,7 @@
 
 #include "core/Component.h"
 #include "core/Describe.h"
+#include "core/SceneObject.h"
 
 // The lower-case names are the content's contract.
 class leftHand : public wb::Component {
@@ -21,3 +22,10 @@ class rightFoot : public wb::Component {
 class RightHandWeapons : public wb::Component {
   WB_TYPE(RightHandWeapons, wb::Component)
 };
+
+// Where a fighter's marker of this kind is (the first below the fighter), or `fallback` without one.
+template <class Marker>
+glm::vec3 markerPosition(const wb::SceneObject& fighter, glm::vec3 fallback) {
+  auto* m = fighter.getInChildren<Marker>(true);
+  return m ? m->object().position() : fallback;
+}

@@ -102,18 +102,6 @@ glm::vec3 cameraPosition() {
   return cam ? cam->position() : glm::vec3(0.f);
 }
 
-void play(const std::shared_ptr<wb::AudioClip>& clip, glm::vec3 at) {
-  if (GameManager* game = GameManager::instance.get()) game->AddAudio(at, clip);
-}
-
-// Turns `who` at once to face `target` across the ground.
-void face(wb::SceneObject& who, const wb::SceneObject& target) {
-  glm::vec3 to = target.position() - who.position();
-  to.y = 0;
-  if (glm::length2(to) < 1e-8f) return;
-  who.setRotation(glm::angleAxis(std::atan2(to.x, to.z), glm::vec3(0, 1, 0)));
-}
-
 bool female(const wb::SceneObject& o) { return o.name().rfind("scifi", 0) == 0; }
 
 }  // namespace
@@ -302,7 +290,7 @@ void MeleeCombatInput::Rotate() {
     return;
   }
   enemy = wb::Ref<wb::SceneObject>(byDistance.front().enemy);
-  face(object(), *enemy);
+  faceAcrossGround(object(), enemy->position());
 }
 
 void MeleeCombatInput::Throw() {
@@ -314,7 +302,7 @@ void MeleeCombatInput::Throw() {
     for (wb::SceneObject* e : enemies) {
       if (auto* brain = e->get<EnemyAI_2>(); brain && brain->CheckNockDownState()) aim = e;
     }
-    face(object(), *aim);
+    faceAcrossGround(object(), aim->position());
   }
   GameManager* game = GameManager::instance.get();
   auto* player = game && game->player ? game->player->get<Player>() : nullptr;
@@ -426,12 +414,12 @@ void MeleeCombatInput::StartUpEnding() {
 
 void MeleeCombatInput::Sound1() {
   if (DataScript* r = DataScript::Instance.get()) {
-    play(female(object()) ? r->_superHitStartSoundFemale : r->levelStartVocalSound1_Male, cameraPosition());
+    playSound(female(object()) ? r->_superHitStartSoundFemale : r->levelStartVocalSound1_Male, cameraPosition());
   }
 }
 
 void MeleeCombatInput::BodyHitSound() {
-  if (DataScript* r = DataScript::Instance.get()) play(r->bodyHitStarupSound, cameraPosition());
+  if (DataScript* r = DataScript::Instance.get()) playSound(r->bodyHitStarupSound, cameraPosition());
 }
 
 void MeleeCombatInput::effect() {
@@ -442,5 +430,5 @@ void MeleeCombatInput::effect() {
     wb::spawn(*r->GroundHitParticals_levelStart, object().position(),
               glm::angleAxis(-glm::half_pi<float>(), glm::vec3(1, 0, 0)));
   }
-  play(r->heavyHit2, cameraPosition());
+  playSound(r->heavyHit2, cameraPosition());
 }

@@ -21,10 +21,6 @@
 
 namespace {
 
-void play(const std::shared_ptr<wb::AudioClip>& clip, glm::vec3 at) {
-  if (GameManager* game = GameManager::instance.get()) game->AddAudio(at, clip);
-}
-
 // Entry `i` of a clip list, or nothing when the list is too short (a content fault, skipped).
 std::shared_ptr<wb::AudioClip> entry(const Clips& list, int i) {
   return i >= 0 && i < int(list.size()) ? list[std::size_t(i)] : nullptr;
@@ -36,12 +32,6 @@ std::shared_ptr<wb::AudioClip> anyOf(const Clips& list) {
 
 void spawnAt(const TemplateRef& effect, glm::vec3 at) {
   if (effect) wb::spawn(*effect, at, glm::quat(1, 0, 0, 0));
-}
-
-template <class Marker>
-glm::vec3 limb(const wb::SceneObject& fighter) {
-  auto* m = fighter.getInChildren<Marker>(true);
-  return m ? m->object().position() : fighter.position();
 }
 
 bool lighterHitter(const wb::SceneObject& o) {
@@ -73,10 +63,10 @@ void MeleeCombatInput::Check4Hit(int a) {
   DataScript* registry = DataScript::Instance.get();
   glm::vec3 pos;
   switch (a) {
-    case 1: pos = limb<leftHand>(object()); break;
-    case 2: case 7: pos = limb<rightHand>(object()); break;
-    case 3: case 4: pos = limb<rightFoot>(object()); break;
-    default: pos = limb<leftFoot>(object()); break;
+    case 1: pos = markerPosition<leftHand>(object(), object().position()); break;
+    case 2: case 7: pos = markerPosition<rightHand>(object(), object().position()); break;
+    case 3: case 4: pos = markerPosition<rightFoot>(object(), object().position()); break;
+    default: pos = markerPosition<leftFoot>(object(), object().position()); break;
   }
   if (a == 4 || a == 5 || a == 7) brain->enemyKnockdown = true;
   InstantiateHitParticals(pos);
@@ -93,8 +83,8 @@ void MeleeCombatInput::Check4Hit(int a) {
     case 5: case 7: punch = entry(registry->punchHit3, punchIndex); break;
     default: punch = entry(registry->punchHit1, 1); break;
   }
-  play(punch, pos);
-  play(entry(registry->hurtSounds, r), pos);
+  playSound(punch, pos);
+  playSound(entry(registry->hurtSounds, r), pos);
 }
 
 void MeleeCombatInput::InstantiateHitParticals(glm::vec3 pos) {
@@ -117,7 +107,7 @@ void MeleeCombatInput::Check4SwordHit(int a) {
   DataScript* registry = DataScript::Instance.get();
   if (sword->AttackBlocked) {
     sword->AttackBlocked = false;
-    if (registry) play(anyOf(registry->blockSounds), glm::vec3(0.f));
+    if (registry) playSound(anyOf(registry->blockSounds), glm::vec3(0.f));
     if (anim) {
       anim->setTrigger("TriggerRecoil");
       anim->setInt("RecoilID", 0);
@@ -125,8 +115,8 @@ void MeleeCombatInput::Check4SwordHit(int a) {
     return;
   }
   if (!registry) return;
-  if (a >= 1 && a <= 6) play(entry(registry->hurtSounds, r), glm::vec3(0.f));
-  play(anyOf(registry->swordHitSounds), glm::vec3(0.f));
+  if (a >= 1 && a <= 6) playSound(entry(registry->hurtSounds, r), glm::vec3(0.f));
+  playSound(anyOf(registry->swordHitSounds), glm::vec3(0.f));
 }
 
 void MeleeCombatInput::InstantiateSwordHitParticals(int a) {

@@ -19,17 +19,7 @@
 
 namespace {
 
-void play(const std::shared_ptr<wb::AudioClip>& clip, glm::vec3 at) {
-  if (GameManager* game = GameManager::instance.get()) game->AddAudio(at, clip);
-}
-
 bool female(const wb::SceneObject& o) { return o.name().rfind("scifi", 0) == 0; }
-
-template <class Marker>
-glm::vec3 limb(const wb::SceneObject& fighter) {
-  auto* m = fighter.getInChildren<Marker>(true);
-  return m ? m->object().position() : fighter.position();
-}
 
 wb::Animator* animatorOf(const wb::Ref<wb::SceneObject>& o) { return o ? o->get<wb::Animator>() : nullptr; }
 
@@ -40,12 +30,12 @@ void stopAgentUpdates(const wb::Ref<wb::SceneObject>& target) {
   }
 }
 
-void impact(const wb::SceneObject& at, glm::vec3 pos) {
-  (void)at;
+// A super move's blow: the heavy effect and sound where it lands.
+void impact(glm::vec3 pos) {
   DataScript* r = DataScript::Instance.get();
   if (!r) return;
   if (r->_powerHitPartical) wb::spawn(*r->_powerHitPartical, pos, glm::quat(1, 0, 0, 0));
-  play(r->heavyHit3, pos);
+  playSound(r->heavyHit3, pos);
 }
 
 }  // namespace
@@ -90,28 +80,28 @@ void MeleeCombatInput::TriggerSupper_Kick() {
   enterActionView();
   slowTarget();
   if (DataScript* r = DataScript::Instance.get()) {
-    play(female(object()) ? r->_superHitStartSoundFemale : r->levelStartVocalSound1_Male, object().position());
+    playSound(female(object()) ? r->_superHitStartSoundFemale : r->levelStartVocalSound1_Male, object().position());
   }
 }
 
 void MeleeCombatInput::First_SupperKick() {
   if (wb::Animator* a = animatorOf(enemy)) a->crossFadeSeconds("Hit2", 0.05f);
-  const glm::vec3 pos = limb<leftFoot>(object());
-  impact(object(), pos);
-  if (DataScript* r = DataScript::Instance.get(); r && r->hurtSounds.size() > 1) play(r->hurtSounds[1], pos);
+  const glm::vec3 pos = markerPosition<leftFoot>(object(), object().position());
+  impact(pos);
+  if (DataScript* r = DataScript::Instance.get(); r && r->hurtSounds.size() > 1) playSound(r->hurtSounds[1], pos);
   standardShake();
 }
 
 void MeleeCombatInput::Seccond_SupperKick() {
   wb::Animator* a = animatorOf(enemy);
   if (a) a->setTrigger("kick_ko");
-  const glm::vec3 pos = limb<leftFoot>(object());
-  impact(object(), pos);
+  const glm::vec3 pos = markerPosition<leftFoot>(object(), object().position());
+  impact(pos);
   DataScript* r = DataScript::Instance.get();
-  if (r && r->hurtSounds.size() > 1) play(r->hurtSounds[1], pos);
+  if (r && r->hurtSounds.size() > 1) playSound(r->hurtSounds[1], pos);
   standardShake();
   if (a) a->speed = 1;
-  if (r) play(r->EnemyDeathSound, pos);
+  if (r) playSound(r->EnemyDeathSound, pos);
   callLater("LevelKo", 1);
 }
 
@@ -119,7 +109,7 @@ void MeleeCombatInput::TriggerSupper_Punch() {
   if (GameManager* game = GameManager::instance.get()) game->DontAttack = true;
   if (anim) anim->crossFadeSeconds("Superpunch", 0.2f);
   if (DataScript* r = DataScript::Instance.get()) {
-    play(female(object()) ? r->_superHitStartSoundFemale : r->levelStartVocalSound1_Male, object().position());
+    playSound(female(object()) ? r->_superHitStartSoundFemale : r->levelStartVocalSound1_Male, object().position());
   }
   enterActionView();
   slowTarget();
@@ -127,7 +117,7 @@ void MeleeCombatInput::TriggerSupper_Punch() {
 
 void MeleeCombatInput::SuperPunch_PlayerSoundEffect() {
   if (DataScript* r = DataScript::Instance.get()) {
-    play(female(object()) ? r->_superPunchSoundEffectFemale : r->_superPunchPlayerSoundEffect, object().position());
+    playSound(female(object()) ? r->_superPunchSoundEffectFemale : r->_superPunchPlayerSoundEffect, object().position());
   }
   if (wb::Animator* a = animatorOf(enemy)) a->speed = 1;
 }
@@ -136,14 +126,14 @@ void MeleeCombatInput::SuperPunch() {
   if (!enemy) return;
   stopAgentUpdates(enemy);
   if (wb::Animator* a = animatorOf(enemy)) a->setTrigger("ko");
-  const glm::vec3 pos = limb<rightHand>(object());
-  impact(object(), pos);
-  if (DataScript* r = DataScript::Instance.get()) play(r->EnemyDeathSound, pos);
+  const glm::vec3 pos = markerPosition<rightHand>(object(), object().position());
+  impact(pos);
+  if (DataScript* r = DataScript::Instance.get()) playSound(r->EnemyDeathSound, pos);
   standardShake();
 }
 
 void MeleeCombatInput::SuperPunch_DropSoundEffect() {
-  if (DataScript* r = DataScript::Instance.get()) play(r->dropClip, object().position());
+  if (DataScript* r = DataScript::Instance.get()) playSound(r->dropClip, object().position());
 }
 
 void MeleeCombatInput::LevelKo() {
@@ -156,12 +146,12 @@ void MeleeCombatInput::LevelKo() {
   DataScript* r = DataScript::Instance.get();
   if (game->lastMove || game->lastObject) {
     if (auto* image = first ? first->get<wb::Image>() : nullptr) image->setEnabled(true);
-    play(game->levelCompleteSound, object().position());
-    if (r) play(r->koyouwinSound, object().position());
+    playSound(game->levelCompleteSound, object().position());
+    if (r) playSound(r->koyouwinSound, object().position());
     game->InvokeLevelComplete();
   } else {
-    play(game->levelCompleteSound, object().position());
-    if (r) play(r->kosound, object().position());
+    playSound(game->levelCompleteSound, object().position());
+    if (r) playSound(r->kosound, object().position());
   }
   if (auto* glide = game->ActionCamera ? game->ActionCamera->get<MoveActionCamera>() : nullptr) glide->setEnabled(true);
 }

@@ -378,6 +378,10 @@ void GameManager::AddAudio(glm::vec3 pos, const std::shared_ptr<wb::AudioClip>& 
   world().destroyAfter(holder, clip->length());
 }
 
+void playSound(const std::shared_ptr<wb::AudioClip>& clip, glm::vec3 at) {
+  if (GameManager* game = GameManager::instance.get()) game->AddAudio(at, clip);
+}
+
 void GameManager::InstantiateObject(const std::shared_ptr<wb::Template>& source, const wb::SceneObject& at) {
   if (source) wb::spawn(*source, at.position(), at.rotation());
 }

@@ -25,6 +25,11 @@ class Text;
 
 using ObjectRef = wb::Ref<wb::SceneObject>;
 
+// The scene's sound at a position, through the session controller's AddAudio (nothing without one).
+void playSound(const std::shared_ptr<wb::AudioClip>& clip, glm::vec3 at);
+// Turns `who` at once to face `target` across the ground (the height difference ignored).
+void faceAcrossGround(wb::SceneObject& who, glm::vec3 target);
+
 class GameManager : public wb::Component {
   WB_TYPE(GameManager, wb::Component)
  public:

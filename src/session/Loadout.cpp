@@ -142,9 +142,13 @@ void GameManager::DropWeapon() {
   Unarmed();
 }
 
-void GameManager::RotateObjectToward(wb::SceneObject& obj, const wb::SceneObject& toward) {
-  glm::vec3 to = toward.position() - obj.position();
+void faceAcrossGround(wb::SceneObject& who, glm::vec3 target) {
+  glm::vec3 to = target - who.position();
   to.y = 0;
   if (glm::length2(to) < 1e-8f) return;
-  obj.setRotation(glm::angleAxis(std::atan2(to.x, to.z), glm::vec3(0, 1, 0)));
+  who.setRotation(glm::angleAxis(std::atan2(to.x, to.z), glm::vec3(0, 1, 0)));
+}
+
+void GameManager::RotateObjectToward(wb::SceneObject& obj, const wb::SceneObject& toward) {
+  faceAcrossGround(obj, toward.position());
 }
