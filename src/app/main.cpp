@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
   // Console scripts keep the fixed background-load frames, so a script sees the same game in a window.
   platform.headless = !windowed || o.exec.has_value();
   platform.dataDir = o.dataDir;
-  // A replay leaves the player's own saved progress alone unless a folder is named.
-  platform.inMemoryPrefs = replay && o.dataDir.empty();
+  // A replay plays on a scratch store of its own: it never touches a player's saved progress.
+  platform.inMemoryPrefs = replay.has_value();
   platform.levelSceneIndex = o.levelSceneIndex;
   platform.frameTime = 1.0 / o.fps;
   wb::installPlatform(engine, platform);

@@ -2,6 +2,7 @@
 // the continue offer, sounds at a position and the level clock.
 #include "session/GameManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ads/AdManager.h"
@@ -11,6 +12,7 @@
 #include "content/Template.h"
 #include "cameras/MoveActionCamera.h"
 #include "core/Engine.h"
+#include "core/Saturating.h"
 #include "core/SceneObject.h"
 #include "enemies/EnemyAI_2.h"
 #include "enemies/EnemyHealth.h"
@@ -275,25 +277,30 @@ void GameManager::LevelComplete() {
   if (wb::Component* lock = wb::thirdPersonLockOn()) lock->setEnabled(false);
   show(gamePlayPanel, false);
 
+  // The result (rate counter, unlock, cash) is one commit: a crash keeps all of it or none.
   wb::PreferenceStore& p = wb::prefs();
-  if (!p.has(Helper::PlayerPerfs::RATE_US_DONE)) {
-    p.setInt(Helper::PlayerPerfs::RATE_US_COUNTER, p.getInt(Helper::PlayerPerfs::RATE_US_COUNTER) + 1);
-  }
-  if (p.getInt(Helper::PlayerPerfs::RATE_US_COUNTER) == 2) {
-    show(rateUsPanel, true);
-    p.setInt(Helper::PlayerPerfs::RATE_US_COUNTER, 0);
-  } else {
-    requestEndOfLevelAds(isadshow);
-    show(levelCompletePanel, true);
-  }
-  const int level = p.getInt(Helper::PlayerPerfs::LEVEL);
-  p.setInt(Helper::PlayerPerfs::UNLOCKLEVEL + std::to_string(level - 1), 1);
+  p.inOneCommit([&] {
+    if (!p.has(Helper::PlayerPerfs::RATE_US_DONE)) {
+      p.setInt(Helper::PlayerPerfs::RATE_US_COUNTER,
+               wb::saturatingAdd(p.getInt(Helper::PlayerPerfs::RATE_US_COUNTER), 1));
+    }
+    if (p.getInt(Helper::PlayerPerfs::RATE_US_COUNTER) == 2) {
+      show(rateUsPanel, true);
+      p.setInt(Helper::PlayerPerfs::RATE_US_COUNTER, 0);
+    } else {
+      requestEndOfLevelAds(isadshow);
+      show(levelCompletePanel, true);
+    }
+    const int level = p.getInt(Helper::PlayerPerfs::LEVEL);
+    p.setInt(Helper::PlayerPerfs::UNLOCKLEVEL + std::to_string(wb::saturatingAdd(level, -1)), 1);
 
-  const int score = LevelManager::instance ? LevelManager::instance->levelScore : 0;
-  setText(levelScoreTxt, std::to_string(score));
-  setText(timebounesTxt, std::to_string(2 * time));
-  setText(totalTxt, std::to_string(score + 2 * time));
-  p.setInt(Helper::PlayerPerfs::CASH, p.getInt(Helper::PlayerPerfs::CASH) + score);
+    const int score = LevelManager::instance ? LevelManager::instance->levelScore : 0;
+    setText(levelScoreTxt, std::to_string(score));
+    setText(timebounesTxt, std::to_string(wb::saturatingAdd(time, time)));
+    setText(totalTxt, std::to_string(wb::saturatingAdd(score, wb::saturatingAdd(time, time))));
+    // Cash saturates: a saved sum at the top stays there, and a pay-out never makes it negative.
+    p.setInt(Helper::PlayerPerfs::CASH, wb::saturatingAdd(p.getInt(Helper::PlayerPerfs::CASH), std::max(score, 0)));
+  });
 }
 
 void GameManager::EanbleStars() {

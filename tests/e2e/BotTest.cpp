@@ -54,7 +54,7 @@ TEST(BotGame, WinsTheFirstLevelInEveryLevelFlowVariantFromAFreshStartAndIsPaid) 
   }
 }
 
-TEST(BotGame, ARecordedGameReplaysToTheSameSummaryAndTheSameSavedProgress) {
+TEST(BotGame, ARecordedGameReplaysToTheSameSummaryAndLeavesThePlayersProgressAlone) {
   TempFolder played, replayed;
   const std::string recording = played.path() + "/game.rec";
   RunResult original = bot(played.path(), {"--levels", "1", "--seed", "11", "--record", recording});
@@ -62,10 +62,15 @@ TEST(BotGame, ARecordedGameReplaysToTheSameSummaryAndTheSameSavedProgress) {
   ASSERT_EQ(original.lines.size(), 1u);
   EXPECT_EQ(original.lines[0].rfind("level 1: complete", 0), 0u) << original.lines[0];
 
+  // A player's own progress in the folder the replay is pointed at.
+  ASSERT_EQ(runGame({"--headless", "--data-dir", replayed.path(), "--exec", "-"}, "prefs.set Cash int 5\n").exitCode, 0);
+  const auto before = savedProgress(replayed.path());
+
   RunResult replay = runGame({"--headless", "--replay", recording, "--data-dir", replayed.path()}, "");
   EXPECT_EQ(replay.exitCode, 0);
-  EXPECT_EQ(replay.lines, original.lines);
-  EXPECT_EQ(savedProgress(replayed.path()), savedProgress(played.path()));
+  EXPECT_EQ(replay.lines, original.lines);  // the same pay-out: the summary line holds the cash
+  EXPECT_EQ(savedProgress(replayed.path()), before);
+  EXPECT_EQ(before[0], "5");
 }
 
 TEST(BotGame, TheSameSeedPlaysTheSameGameAndAnotherSeedStillWins) {

@@ -2,6 +2,8 @@
 // with stars, texts, cash, unlock key and the rate-us count, failure, and the continue offer.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "LevelFixture.h"
 #include "player/PlayerHealth.h"
 #include "prefs/Prefs.h"
@@ -76,6 +78,17 @@ TEST_F(LevelFlow, SceneIndexOneShowsTheArrowAndPlaysTheVictoryPoseOnceTheLastSta
   EXPECT_FALSE(game().isGame);
   EXPECT_TRUE(shown("StartupCamera"));
   EXPECT_FALSE(shown("UI/GamePlay"));
+}
+
+// Saved values at the edge of int (a hand-edited store, a crafted recording) stop there.
+TEST_F(LevelFlow, APayOutToCashAtTheTopOfItsRangeStaysThereAndTheCounterDoesNotWrap) {
+  prefs().setInt("Cash", INT_MAX);
+  prefs().setInt("rate", INT_MAX);
+  startLevel(1, 3);
+  fight();
+  killWave(0);
+  EXPECT_EQ(prefs().getInt("Cash"), INT_MAX);
+  EXPECT_EQ(prefs().getInt("rate"), INT_MAX);
 }
 
 struct StarCase {

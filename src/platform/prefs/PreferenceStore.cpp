@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -166,11 +167,11 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string* error) {
 }
 
 enum class Verdict {
-  Missing,  // nothing there: create
-  Empty,    // a file with nothing in it yet (a first run cut short): take it over
+  Missing,      // nothing there: create
+  Empty,        // a database with nothing in it yet (a first run cut short): take it over
   Ours,
-  Foreign,  // move aside
-  Busy,     // cannot tell now; touching it could destroy a live store
+  Foreign,      // SQLite says it is no database or a damaged one, or it is not our layout: move aside
+  Unreachable,  // it cannot be read or written now (full disk, read-only folder, locked): leave it be
 };
 
 struct Examination {
@@ -178,59 +179,40 @@ struct Examination {
   std::string reason;
 };
 
+// Only SQLite's own verdict on the bytes condemns a file. Everything else (a full disk, a
+// read-only folder, a lock, an I/O error) says nothing about the progress inside it.
 Examination failedWith(sqlite3* db, int rc) {
   int primary = rc & 0xff;
-  bool transient = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ||
-                   primary == SQLITE_NOMEM || primary == SQLITE_INTERRUPT;
-  return {transient ? Verdict::Busy : Verdict::Foreign, describe(db, rc)};
+  bool condemned = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+  return {condemned ? Verdict::Foreign : Verdict::Unreachable, describe(db, rc)};
 }
 
-Examination look(const fs::path& file);
-
-// Also tells which companion files only the look itself brought into being: a read-only
-// connection to a database in write-ahead mode still makes its log and index.
-Examination examine(const fs::path& file, std::vector<fs::path>* madeByTheLook) {
-  std::vector<fs::path> absentBefore;
-  for (const char* suffix : kCompanionSuffixes) {
-    if (!pathTaken(withSuffix(file, suffix))) absentBefore.push_back(withSuffix(file, suffix));
-  }
-  Examination found = look(file);
-  for (const fs::path& companion : absentBefore) {
-    if (pathTaken(companion)) madeByTheLook->push_back(companion);
-  }
-  return found;
-}
-
-// Looks at an existing file through a read-only connection, so that a foreign database
-// keeps its bytes: a writing connection would replay its journal or fold its log in.
-Examination look(const fs::path& file) {
-  std::error_code ec;
-  fs::file_status status = fs::status(file, ec);
-  if (!fs::exists(status)) return {Verdict::Missing, {}};
-  if (!fs::is_regular_file(status)) return {Verdict::Foreign, "it is not a regular file"};
-  if (fs::file_size(file, ec) == 0 && !ec && !pathTaken(withSuffix(file, "-wal"))) {
-    return {Verdict::Empty, {}};
-  }
-
+Db connect(const std::string& name, int flags, int* rc) {
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  *rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
   Db db(raw);
-  if (rc != SQLITE_OK) return failedWith(db.get(), rc);
-  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  if (db) sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  return db;
+}
 
-  auto applicationId = queryText(db.get(), "PRAGMA application_id", &rc);
-  if (!applicationId) return failedWith(db.get(), rc);
-  auto userVersion = queryText(db.get(), "PRAGMA user_version", &rc);
-  if (!userVersion) return failedWith(db.get(), rc);
+// Reads what the file holds through `db`. A writing connection rolls back a hot journal or
+// replays a log left by a crash on its first read, as SQLite must, so a store cut off in the
+// middle of a write opens with every change it committed.
+Examination inspect(sqlite3* db) {
+  int rc = SQLITE_OK;
+  auto applicationId = queryText(db, "PRAGMA application_id", &rc);
+  if (!applicationId) return failedWith(db, rc);
+  auto userVersion = queryText(db, "PRAGMA user_version", &rc);
+  if (!userVersion) return failedWith(db, rc);
 
   std::vector<std::pair<std::string, std::string>> objects;  // type, name
   {
-    Statement schema = prepare(db.get(), "SELECT type, name FROM sqlite_master", &rc);
-    if (rc != SQLITE_OK) return failedWith(db.get(), rc);
+    Statement schema = prepare(db, "SELECT type, name FROM sqlite_master", &rc);
+    if (rc != SQLITE_OK) return failedWith(db, rc);
     while ((rc = sqlite3_step(schema.get())) == SQLITE_ROW) {
       objects.emplace_back(columnText(schema.get(), 0), columnText(schema.get(), 1));
     }
-    if (rc != SQLITE_DONE) return failedWith(db.get(), rc);
+    if (rc != SQLITE_DONE) return failedWith(db, rc);
   }
 
   if (*applicationId == "0" && *userVersion == "0" && objects.empty()) return {Verdict::Empty, {}};
@@ -247,8 +229,8 @@ Examination look(const fs::path& file) {
   }
 
   {
-    Statement columns = prepare(db.get(), "PRAGMA table_info(prefs)", &rc);
-    if (rc != SQLITE_OK) return failedWith(db.get(), rc);
+    Statement columns = prepare(db, "PRAGMA table_info(prefs)", &rc);
+    if (rc != SQLITE_OK) return failedWith(db, rc);
     size_t seen = 0;
     while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
       const bool matches = seen < std::size(kColumns) &&
@@ -259,7 +241,7 @@ Examination look(const fs::path& file) {
       if (!matches) return {Verdict::Foreign, "its preference table has other columns"};
       ++seen;
     }
-    if (rc != SQLITE_DONE) return failedWith(db.get(), rc);
+    if (rc != SQLITE_DONE) return failedWith(db, rc);
     if (seen != std::size(kColumns)) {
       return {Verdict::Foreign, "its preference table has other columns"};
     }
@@ -267,10 +249,50 @@ Examination look(const fs::path& file) {
 
   // The store is tiny, so a full page check at open costs nothing and catches a file
   // damaged under a valid header before the game trusts half of it.
-  auto check = queryText(db.get(), "PRAGMA quick_check", &rc);
-  if (!check) return failedWith(db.get(), rc);
+  auto check = queryText(db, "PRAGMA quick_check", &rc);
+  if (!check) return failedWith(db, rc);
   if (*check != "ok") return {Verdict::Foreign, "it is damaged (" + *check + ")"};
   return {Verdict::Ours, {}};
+}
+
+// Companion files that do not exist yet: opening a database in write-ahead mode makes its log
+// and index, and those must not be left behind (or carried aside) as if they were the file's.
+std::vector<fs::path> absentCompanions(const fs::path& file) {
+  std::vector<fs::path> absent;
+  for (const char* suffix : kCompanionSuffixes) {
+    if (!pathTaken(withSuffix(file, suffix))) absent.push_back(withSuffix(file, suffix));
+  }
+  return absent;
+}
+
+// SQLite reads `?` and `#` in a file name as the start of a query or fragment.
+std::string uriOf(const fs::path& file) {
+  std::string uri = "file:";
+  for (char c : file.string()) {
+    if (c == '?' || c == '#' || c == '%') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  return uri;
+}
+
+// A store that cannot be written may still be read: first as it stands (with its log), then
+// as a bare file that ignores any journal, which needs no file beside it.
+Db openForReading(const fs::path& file) {
+  const std::pair<std::string, int> ways[] = {
+      {file.string(), SQLITE_OPEN_READONLY},
+      {uriOf(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI},
+  };
+  for (const auto& [name, flags] : ways) {
+    int rc = SQLITE_OK;
+    Db db = connect(name, flags, &rc);
+    if (rc == SQLITE_OK && inspect(db.get()).verdict == Verdict::Ours) return db;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -278,55 +300,67 @@ Examination look(const fs::path& file) {
 struct PreferenceStore::Impl {
   fs::path file;
   Db db;
+  // False when the file could be read but not written: changes then live in memory only.
+  bool writable = true;
   Statement upsert;
   Statement removeOne;
   Statement removeEvery;
 
-  mutable std::mutex mutex;
+  // Recursive: the changes of one commit are made while it is held.
+  mutable std::recursive_mutex mutex;
   std::map<std::string, Value, std::less<>> values;
   // Primary result codes already logged, so a full disk logs once, not once per write.
   std::set<int> loggedFailures;
+  int commitDepth = 0;
+  // SQLite undid the open commit after a failure; its remaining changes stay in memory, so
+  // that they cannot reach the file one by one.
+  bool commitLost = false;
 
-  static std::unique_ptr<Impl> open(const fs::path& file, const char* sqliteName,
-                                    bool initialise, std::string* error);
+  // Sets up the connection (for writing, when it may write), creates the table when asked,
+  // prepares the statements and reads every value.
+  static std::unique_ptr<Impl> start(Db db, const fs::path& file, bool initialise, bool writable,
+                                     std::string* error);
   bool load(std::string* error);
   void write(std::string_view key, Value value);
   // `what` names the change for the log, e.g. `save "Cash"`.
   void run(sqlite3_stmt* statement, const std::string& what);
+  bool exec(const char* sql, const std::string& what);
+  void logFailure(int rc, const std::string& what, const std::string& reason);
+  void beginCommit();
+  void endCommit();
   template <typename T>
   std::optional<T> find(std::string_view key) const;
 };
 
-std::unique_ptr<PreferenceStore::Impl> PreferenceStore::Impl::open(const fs::path& file,
-                                                                   const char* sqliteName,
-                                                                   bool initialise,
-                                                                   std::string* error) {
+std::unique_ptr<PreferenceStore::Impl> PreferenceStore::Impl::start(Db connection, const fs::path& file,
+                                                                    bool initialise, bool writable,
+                                                                    std::string* error) {
   auto impl = std::make_unique<Impl>();
   impl->file = file;
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(sqliteName, &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  impl->db.reset(raw);
+  impl->db = std::move(connection);
+  impl->writable = writable;
+  sqlite3* db = impl->db.get();
+  const std::string where = file.empty() ? std::string(":memory:") : file.string();
+  int rc = SQLITE_OK;
   auto fail = [&](const std::string& what) {
-    *error = what + ": " + describe(impl->db.get(), rc);
+    *error = what + ": " + describe(db, rc);
     return nullptr;
   };
-  if (rc != SQLITE_OK) return fail("could not open " + std::string(sqliteName));
-  sqlite3* db = impl->db.get();
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
-  if (!file.empty()) {
+  if (writable && !file.empty()) {
     auto mode = queryText(db, "PRAGMA journal_mode=WAL", &rc);
-    if (!mode) return fail("could not set the journal mode of " + file.string());
+    if (!mode) return fail("could not set the journal mode of " + where);
     // Some file systems cannot share the log's index; the rollback journal with a full
     // sync is just as durable, only slower, and writes are rare.
     if (*mode != "wal") {
-      log::line("prefs: " + file.string() + " keeps a rollback journal (" + *mode +
+      log::line("prefs: " + where + " keeps a rollback journal (" + *mode +
                 "): write-ahead logging is not available there");
     }
   }
   // Per connection, not stored in the file. FULL syncs the log on every commit, so a write
   // that returned survives a power cut; NORMAL could lose the last ones.
-  if ((rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+  if (writable &&
+      (rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
     return fail("could not set synchronous writes");
   }
 
@@ -340,7 +374,7 @@ std::unique_ptr<PreferenceStore::Impl> PreferenceStore::Impl::open(const fs::pat
     if ((rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
       std::string reason = describe(db, rc);
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      *error = "could not create the preference table in " + std::string(sqliteName) + ": " + reason;
+      *error = "could not create the preference table in " + where + ": " + reason;
       return nullptr;
     }
   }
@@ -408,19 +442,46 @@ bool PreferenceStore::Impl::load(std::string* error) {
   return true;
 }
 
-void PreferenceStore::Impl::run(sqlite3_stmt* statement, const std::string& what) {
-  int rc = sqlite3_step(statement);
-  std::string reason = rc == SQLITE_DONE ? std::string() : describe(db.get(), rc);
-  sqlite3_reset(statement);
-  sqlite3_clear_bindings(statement);
-  if (rc == SQLITE_DONE || !loggedFailures.insert(rc & 0xff).second) return;
+void PreferenceStore::Impl::logFailure(int rc, const std::string& what, const std::string& reason) {
+  if (!loggedFailures.insert(rc & 0xff).second) return;
   std::string where = file.empty() ? std::string("the store in memory") : file.string();
   log::line("prefs: could not " + what + " in " + where + ": " + reason +
             "; the change holds until the game quits (further failures like this are not logged)");
 }
 
+void PreferenceStore::Impl::run(sqlite3_stmt* statement, const std::string& what) {
+  int rc = writable && !commitLost ? sqlite3_step(statement) : SQLITE_DONE;
+  std::string reason = rc == SQLITE_DONE ? std::string() : describe(db.get(), rc);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  if (rc == SQLITE_DONE) return;
+  if (commitDepth > 0 && sqlite3_get_autocommit(db.get())) commitLost = true;
+  logFailure(rc, what, reason);
+}
+
+bool PreferenceStore::Impl::exec(const char* sql, const std::string& what) {
+  int rc = sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return true;
+  logFailure(rc, what, describe(db.get(), rc));
+  return false;
+}
+
+void PreferenceStore::Impl::beginCommit() {
+  if (commitDepth++ > 0 || !writable) return;
+  commitLost = !exec("BEGIN IMMEDIATE", "start a change of several values");
+}
+
+void PreferenceStore::Impl::endCommit() {
+  if (--commitDepth > 0 || !writable) return;
+  if (!commitLost && !exec("COMMIT", "commit a change of several values") &&
+      !sqlite3_get_autocommit(db.get())) {
+    sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  commitLost = false;
+}
+
 void PreferenceStore::Impl::write(std::string_view key, Value value) {
-  std::lock_guard lock(mutex);
+  std::lock_guard<std::recursive_mutex> lock(mutex);
   sqlite3_stmt* statement = upsert.get();
   bindText(statement, 1, key);
   sqlite3_bind_text(statement, 2, kindName(value), -1, SQLITE_STATIC);
@@ -446,7 +507,7 @@ void PreferenceStore::Impl::write(std::string_view key, Value value) {
 
 template <typename T>
 std::optional<T> PreferenceStore::Impl::find(std::string_view key) const {
-  std::lock_guard lock(mutex);
+  std::lock_guard<std::recursive_mutex> lock(mutex);
   auto it = values.find(key);
   if (it == values.end()) return std::nullopt;
   const T* value = std::get_if<T>(&it->second);
@@ -455,6 +516,25 @@ std::optional<T> PreferenceStore::Impl::find(std::string_view key) const {
 
 PreferenceStore::PreferenceStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 PreferenceStore::~PreferenceStore() = default;
+
+namespace {
+
+// Looks at what is at `file`, through a writing connection when there is a database to read.
+Examination examine(const fs::path& file, Db* db) {
+  std::error_code ec;
+  fs::file_status status = fs::status(file, ec);
+  if (!fs::exists(status)) return {Verdict::Missing, {}};
+  if (!fs::is_regular_file(status)) return {Verdict::Foreign, "it is not a regular file"};
+  if (fs::file_size(file, ec) == 0 && !ec && !pathTaken(withSuffix(file, "-wal"))) {
+    return {Verdict::Empty, {}};
+  }
+  int rc = SQLITE_OK;
+  *db = connect(file.string(), SQLITE_OPEN_READWRITE, &rc);
+  if (rc != SQLITE_OK) return failedWith(db->get(), rc);
+  return inspect(db->get());
+}
+
+}  // namespace
 
 std::unique_ptr<PreferenceStore> PreferenceStore::openFile(const fs::path& file, std::string* error) {
   std::string reason;
@@ -470,36 +550,74 @@ std::unique_ptr<PreferenceStore> PreferenceStore::openFile(const fs::path& file,
     }
   }
 
-  std::vector<fs::path> madeByTheLook;
-  Examination found = examine(file, &madeByTheLook);
-  if (found.verdict == Verdict::Busy) {
-    why = "could not check " + file.string() + ": " + found.reason;
-    return nullptr;
-  }
+  const std::vector<fs::path> absentBefore = absentCompanions(file);
+  Db db;
+  Examination found = examine(file, &db);
   if (found.verdict == Verdict::Foreign) {
+    // Its log stays with it: a foreign database keeps its bytes, aside.
+    if (db) sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    db.reset();
     // Only what the look itself made: nothing of the foreign file's own is removed.
-    for (const fs::path& companion : madeByTheLook) fs::remove(companion, ec);
+    for (const fs::path& companion : absentBefore) fs::remove(companion, ec);
     std::optional<fs::path> aside = moveAside(file, &why);
     if (!aside) return nullptr;
     log::line("prefs: " + file.string() + " is not a readable preference store (" + found.reason +
               "); moved it to " + aside->string() + " and started an empty store");
   }
 
-  bool initialise = found.verdict != Verdict::Ours;
-  std::unique_ptr<Impl> impl = Impl::open(file, file.c_str(), initialise, &why);
-  if (!impl) return nullptr;
+  std::unique_ptr<Impl> impl;
+  if (found.verdict != Verdict::Unreachable) {
+    if (!db) {
+      int rc = SQLITE_OK;
+      db = connect(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &rc);
+      if (rc != SQLITE_OK) {
+        why = "could not open " + file.string() + ": " + describe(db.get(), rc);
+        return nullptr;
+      }
+    }
+    impl = Impl::start(std::move(db), file, found.verdict != Verdict::Ours, true, &why);
+    // A new store that cannot be made holds nothing to keep; the caller says so.
+    if (!impl && found.verdict != Verdict::Ours) return nullptr;
+    if (!impl) found.reason = why;
+  }
+  if (!impl) {
+    // Our store, or one we cannot yet tell, that cannot be written now (a full disk, a
+    // read-only folder): it stays as it is, and the game reads what it holds.
+    Db reader = openForReading(file);
+    if (reader) impl = Impl::start(std::move(reader), file, false, false, &why);
+    if (!impl) {
+      why = "could not open " + file.string() + " (" + found.reason + "); it is left as it is";
+      return nullptr;
+    }
+    log::line("prefs: " + file.string() + " can be read but not written (" + found.reason +
+              "); this run's changes hold until the game quits");
+  }
   return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::openInMemory() {
   std::string error;
-  std::unique_ptr<Impl> impl = Impl::open({}, ":memory:", true, &error);
+  int rc = SQLITE_OK;
+  Db db = connect(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &rc);
+  std::unique_ptr<Impl> impl =
+      rc == SQLITE_OK ? Impl::start(std::move(db), {}, true, true, &error) : nullptr;
   // Only running out of memory stops an in-memory database from opening.
   if (!impl) {
     log::line("prefs: could not open a store in memory: " + error);
     return nullptr;
   }
   return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
+}
+
+void PreferenceStore::inOneCommit(const std::function<void()>& changes) {
+  std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
+  impl_->beginCommit();
+  // Whatever `changes` did before it threw is in memory already, so it is written too.
+  struct End {
+    Impl* impl;
+    ~End() { impl->endCommit(); }
+  } end{impl_.get()};
+  changes();
 }
 
 void PreferenceStore::setInt(std::string_view key, int value) { impl_->write(key, value); }
@@ -522,19 +640,19 @@ std::string PreferenceStore::getString(std::string_view key, std::string_view fa
 }
 
 bool PreferenceStore::has(std::string_view key) const {
-  std::lock_guard lock(impl_->mutex);
+  std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
   return impl_->values.find(key) != impl_->values.end();
 }
 
 void PreferenceStore::remove(std::string_view key) {
-  std::lock_guard lock(impl_->mutex);
+  std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
   bindText(impl_->removeOne.get(), 1, key);
   impl_->run(impl_->removeOne.get(), "remove \"" + std::string(key) + "\"");
   if (auto it = impl_->values.find(key); it != impl_->values.end()) impl_->values.erase(it);
 }
 
 void PreferenceStore::removeAll() {
-  std::lock_guard lock(impl_->mutex);
+  std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
   impl_->run(impl_->removeEvery.get(), "remove every key");
   impl_->values.clear();
 }

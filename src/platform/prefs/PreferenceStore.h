@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,12 +23,15 @@ namespace wb {
 // is serialised with the others.
 class PreferenceStore {
  public:
-  // Opens or creates the store in `file` (creating its folders). A file that is not a
-  // readable store of ours (garbage, another program's database, a wrong schema) is moved
-  // aside to "<file>.unreadable-<N>" (never deleted), one log line says so and where it
-  // went, and a fresh empty store is created. Returns nullptr only if even that fails
-  // (with the reason in *error), or if another process holds the file locked too long to
-  // tell what it is.
+  // Opens or creates the store in `file` (creating its folders). A journal or log left by a
+  // crash is recovered by SQLite, so every committed change is there. A file that SQLite
+  // calls no database or damaged, or a database that is not ours (another program's, a
+  // wrong schema), is moved aside to "<file>.unreadable-<N>" (never deleted), one log line
+  // says so and where it went, and a fresh empty store is created. A store that cannot be
+  // written now (a full disk, a read-only folder) is never moved: its values are read, one
+  // log line says so, and changes hold for the session only. Returns nullptr (with the
+  // reason in *error) when no store can be made or read: a new one cannot be created, or
+  // another process holds the file locked too long to tell what it is.
   static std::unique_ptr<PreferenceStore> openFile(const std::filesystem::path& file,
                                                    std::string* error = nullptr);
   // A store that forgets everything when destroyed; for tests.
@@ -49,6 +53,11 @@ class PreferenceStore {
 
   void remove(std::string_view key);
   void removeAll();
+
+  // The changes `changes` makes reach the file in one commit: after a crash either all of
+  // them hold or none does (a level's result: cash, unlock and counters). Calls may nest;
+  // the outermost commits. Other threads wait until it is done.
+  void inOneCommit(const std::function<void()>& changes);
 
   // Empty for a store in memory.
   const std::filesystem::path& file() const;
