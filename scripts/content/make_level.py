@@ -339,8 +339,10 @@ def game_manager():
         "unArmedControls": [ctl + n for n in ("PunchBtn", "KickBtn", "StrongPunchBtn", "BlockBtn", "ThrowBtn")],
         "swordControls": [ctl + n for n in ("SwordAttack1Btn", "SwordAttack2Btn", "SwordCombo1Btn",
                                             "SwordCombo2Btn", "SwordCombo3Btn", "SwordBlockBtn",
-                                            "SwordThrowBtn")],
-        "buntControls": [ctl + n for n in ("BuntAttackBtn", "BuntBlockBtn", "BuntThrowBtn")],
+                                            "SwordThrowBtn", "SwordPunchBtn", "SwordKickBtn",
+                                            "SwordStrongPunchBtn")],
+        "buntControls": [ctl + n for n in ("BuntAttackBtn", "BuntBlockBtn", "BuntThrowBtn", "BuntPunchBtn",
+                                           "BuntKickBtn", "BuntStrongPunchBtn")],
         "cashTxt": gp + "Cash/CashTxt",
         "timeTxt": gp + "TimeTxt",
         "playerNameTxt": gp + "PlayerHealth/PlayerNameTxt",
@@ -435,10 +437,17 @@ def gameplay_panel():
         touch("SwordCombo3Btn", "COMBO 3", "SwordCombo3", (1, 1), (-390, -250), 100, active=False),
         touch("SwordBlockBtn", "BLOCK", "Block", (1, 1), (-260, -330), 100, active=False),
         touch("SwordThrowBtn", "STAR", "Throw", (1, 1), (-110, -390), 90, active=False),
+        # An armed fighter punches and kicks too: those are the blows that become super moves.
+        touch("SwordPunchBtn", "PUNCH", "Punch", (1, 1), (-530, -110), 100, active=False),
+        touch("SwordKickBtn", "KICK", "Kick", (1, 1), (-530, -250), 100, active=False),
+        touch("SwordStrongPunchBtn", "POWER", "StrongPunch", (1, 1), (-400, -400), 90, active=False),
         # Bat and torch set.
         touch("BuntAttackBtn", "SWING", "BuntAttack", (1, 1), (-110, -110), 130, active=False),
         touch("BuntBlockBtn", "BLOCK", "Block", (1, 1), (-260, -330), 100, active=False),
         touch("BuntThrowBtn", "STAR", "Throw", (1, 1), (-110, -390), 90, active=False),
+        touch("BuntPunchBtn", "PUNCH", "Punch", (1, 1), (-390, -250), 100, active=False),
+        touch("BuntKickBtn", "KICK", "Kick", (1, 1), (-250, -190), 110, active=False),
+        touch("BuntStrongPunchBtn", "POWER", "StrongPunch", (1, 1), (-110, -260), 110, active=False),
     ]
     return panel("GamePlayPanel", [
         obj("Controls", stretch(), controls),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "animation/Animator.h"
@@ -41,7 +42,9 @@ class EnemyAI_2 : public wb::Component {
   std::int32_t WALK = wb::Animator::hashOf("Base Layer.Walk");
   std::int32_t WALKBACK = wb::Animator::hashOf("Base Layer.WalkBack");
   bool wait = false;
-  float distance = 0;
+  // Out of every reach until the brain first measures it (it measures only while enabled, so
+  // not before the fight): a 0 here made the player turn to an enemy far away.
+  float distance = std::numeric_limits<float>::infinity();
   int waitCounter = 0;
   int waitNumber = 0;
   int walkBackcounter = 0;

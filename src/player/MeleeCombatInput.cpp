@@ -165,7 +165,7 @@ void MeleeCombatInput::jumpLanding() {
 
 void MeleeCombatInput::InputHandle() {
   if (!character()) return;
-  if (MeleeAttackConditions() && !lockMeleeInput && !isInknockDownState()) {
+  if (MeleeAttackConditions() && !lockMeleeInput && !isInknockDownState() && !superMoveUnderWay()) {
     KICK();
     MeleeWeakAttackInput();
     MeleeStrongAttackInput();
@@ -243,18 +243,21 @@ void MeleeCombatInput::attack(int attackID, const char* trigger, bool turnFirst)
 }
 
 void MeleeCombatInput::TriggerWeakAttack() {
+  if (superMoveUnderWay()) return;  // a kick read in the same frame may have started one
   Rotate();
   if (superMoveInstead(&MeleeCombatInput::TriggerSupper_Punch)) return;
   attack(melee() ? melee()->GetAttackID() : 0, "WeakAttack", false);
 }
 
 void MeleeCombatInput::TriggerStrongAttack() {
+  if (superMoveUnderWay()) return;
   Rotate();
   if (superMoveInstead(&MeleeCombatInput::TriggerSupper_Punch)) return;
   attack(melee() ? melee()->GetAttackID() : 0, "StrongAttack", false);
 }
 
 void MeleeCombatInput::TriggerKickAttack() {
+  if (superMoveUnderWay()) return;
   Rotate();
   superMoveInstead(&MeleeCombatInput::TriggerSupper_Kick);
   // The kick's identifier and trigger follow a super kick too.

@@ -4,6 +4,7 @@
 // the strikes' resolution at the clips' impact frames, and the small animation-event receivers.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -86,6 +87,9 @@ class MeleeCombatInput : public wb::CharacterInput, public wb::MeleeFighter {
   void Throw();
   // Whether the next blow on the target is a super move instead (the last enemy, nearly beaten, close).
   bool superMoveCondition() const;
+  // A super move was asked for this frame, or the full-body layer blends into or plays one: the
+  // combat input stays shut from the press on, not only once the blend has ended.
+  bool superMoveUnderWay() const;
   // The super moves and the KO finish (SuperMoves.cpp; the spellings are the content's contract).
   void TriggerSupper_Kick();
   void First_SupperKick();
@@ -150,4 +154,6 @@ class MeleeCombatInput : public wb::CharacterInput, public wb::MeleeFighter {
   void enterActionView();
   void slowTarget();
   void standardShake();
+
+  std::int64_t superMoveAskedFrame_ = -1;
 };

@@ -51,7 +51,9 @@ void MeleeCombatInput::GrabItem() {
     case Type::Hammar:
       DropWeapon();
       game->UseHammar();
-      break;
+      // The drop button cannot put a hammer down: it is not offered.
+      if (game->weaponDropBtn) game->weaponDropBtn->setActive(false);
+      return;
     default: return;
   }
   // A grabbed weapon can be dropped again.

@@ -5,6 +5,7 @@
 #include "cameras/MoveActionCamera.h"
 #include "character/CameraLookup.h"
 #include "content/Template.h"
+#include "core/Engine.h"
 #include "core/SceneObject.h"
 #include "navigation/NavAgent.h"
 #include "player/Markers.h"
@@ -49,6 +50,8 @@ void MeleeCombatInput::enterActionView() {
       game->ActionCamera->setRotation(start->rotation());
     }
     game->ActionCamera->setActive(true);
+    // The camera release of the previous super move switched the glide off.
+    if (auto* glide = game->ActionCamera->get<MoveActionCamera>()) glide->setEnabled(true);
   }
   // The main view is blanked; the action camera's picture and listener take over.
   if (wb::SceneObject* cam = wb::thirdPersonCamera()) {
@@ -74,7 +77,14 @@ void MeleeCombatInput::standardShake() {
   if (shake) shake->shakeOnce(4, 3, 1, 1);
 }
 
+bool MeleeCombatInput::superMoveUnderWay() const {
+  if (superMoveAskedFrame_ == wb::clock().frameCount()) return true;  // the cross-fade is still queued
+  auto super = [](const wb::StateSample& s) { return s.isName("Superpunch") || s.isName("kick_ko"); };
+  return anim && (super(anim->sample(5)) || super(anim->nextSample(5)));
+}
+
 void MeleeCombatInput::TriggerSupper_Kick() {
+  superMoveAskedFrame_ = wb::clock().frameCount();
   if (GameManager* game = GameManager::instance.get()) game->DontAttack = true;
   if (anim) anim->crossFadeSeconds("kick_ko", 0.2f);
   enterActionView();
@@ -106,6 +116,7 @@ void MeleeCombatInput::Seccond_SupperKick() {
 }
 
 void MeleeCombatInput::TriggerSupper_Punch() {
+  superMoveAskedFrame_ = wb::clock().frameCount();
   if (GameManager* game = GameManager::instance.get()) game->DontAttack = true;
   if (anim) anim->crossFadeSeconds("Superpunch", 0.2f);
   if (DataScript* r = DataScript::Instance.get()) {

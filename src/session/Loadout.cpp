@@ -66,6 +66,8 @@ void GameManager::Unarmed() {
 
 void GameManager::Use_Sword(int swordIndex) {
   setClass(player, Player::PlayerType::Sword);
+  // The sword in hand is the one a later swap leaves on the ground.
+  if (Player* pl = playerOf(player)) pl->weaponIndex = swordIndex;
   useSet(player, &DataScript::playerSwordAnimator);
   MakePlayerWeaponsDisable();
   if (wb::SceneObject* swords = weaponHolder() ? weaponHolder()->find("Sword") : nullptr) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ArenaFixture.h"
+#include "audio/AudioSystem.h"
 #include "character/CharacterMotor.h"
 #include "character/MeleeManager.h"
 #include "input/Input.h"
@@ -18,6 +19,13 @@ class CombatInput : public ArenaFixture {
   void press(const char* key) {
     Input::current()->pressOnce(key);
     frames(1);
+  }
+  AudioSystem& audio() { return *engine().find<AudioSystem>(); }
+  // How many battle shouts were played since the last look.
+  int shouts() {
+    int n = 0;
+    for (const std::string& clip : audio().takePlayed()) n += clip.find("shout") != std::string::npos;
+    return n;
   }
   // Puts an enemy's brain's distance where a test needs it (its own step would overwrite it).
   void at(const std::string& name, float distance) {
@@ -85,9 +93,100 @@ TEST_F(CombatInput, PowerHitIsSetOnlyWhenTheLastStageIsArmed) {
   load(enemy("Last", "Unarmed", 0, 1.5f));
   at("Last", 1.5f);
   health("Last")->health = 4;
+  player().object().get<MeleeManager>()->unarmed.attackID = 2;
+  anim().setInt("AttackID", 42);
   press("Mouse0");
   EXPECT_FALSE(GameManager::instance->powerHit);
-  EXPECT_NE(anim().getInt("AttackID"), 7) << "no attack identifier is written by a super punch";
+  EXPECT_EQ(anim().getInt("AttackID"), 42) << "no attack identifier is written by a super punch";
+  EXPECT_FALSE(anim().isTriggerSet("WeakAttack"));
+}
+
+TEST_F(CombatInput, ASecondPressDuringTheBlendIntoASuperMoveDoesNotStartItAgain) {
+  load(enemy("Last", "Unarmed", 0, 1.5f));
+  at("Last", 1.5f);
+  health("Last")->health = 4;
+  audio().takePlayed();
+  press("Mouse0");
+  frames(3);
+  ASSERT_TRUE(anim().inTransition(5)) << "still blending into the super punch";
+  press("Mouse0");
+  press("K");
+  frames(2);
+  EXPECT_EQ(shouts(), 1);
+  EXPECT_TRUE(anim().nextSample(5).isName("Superpunch") || anim().sample(5).isName("Superpunch"));
+}
+
+TEST_F(CombatInput, AKickAndAPunchInOneFrameStartOneSuperMove) {
+  load(enemy("Last", "Unarmed", 0, 1.5f));
+  at("Last", 1.5f);
+  health("Last")->health = 4;
+  audio().takePlayed();
+  Input::current()->pressOnce("K");
+  Input::current()->pressOnce("Mouse0");
+  frames(2);
+  EXPECT_EQ(shouts(), 1);
+}
+
+TEST_F(CombatInput, BeforeTheFightNoEnemyIsWithinReachOfTheTurn) {
+  // The brains sleep until the start pose ends, so they have measured nothing yet.
+  load(enemy("Waiting", "Unarmed", 6, 0, R"({"enabled": false})"));
+  press("Mouse0");
+  EXPECT_FALSE(player().enemy);
+  EXPECT_NEAR(player().object().eulerAngles().y, 0.f, 0.5f);
+}
+
+struct ArmedMoveCase {
+  bool sword;  // else the bat
+  const char* key;
+  const char* state;  // on the shipped controller of the class
+};
+
+class ArmedMove : public CombatInput, public ::testing::WithParamInterface<ArmedMoveCase> {};
+
+TEST_P(ArmedMove, PlaysOnTheShippedControllerAndItsImpactLands) {
+  const ArmedMoveCase& c = GetParam();
+  load(enemy("Grunt", "Unarmed", 0, 1));
+  GameManager& game = *GameManager::instance;
+  game.DontAttack = true;  // the enemy only takes blows here
+  if (c.sword) game.Use_Sword(0);
+  else game.UseBunt();
+  frames(2);
+  press(c.key);
+  bool played = false;
+  for (int i = 0; i < 20 && !played; ++i) {
+    frames(1);
+    played = anim().sample(0).isName(c.state) || anim().nextSample(0).isName(c.state);
+  }
+  EXPECT_TRUE(played) << c.key << " should play " << c.state << ", the layer is in " << anim().sample(0).name();
+  step(2.5);
+  EXPECT_LT(health("Grunt")->health, 100) << c.state << " lands on the enemy in reach";
+  EXPECT_TRUE(anim().sample(0).isName("Free Locomotion")) << "and ends back in locomotion, not " << anim().sample(0).name();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArmedMove,
+                         ::testing::Values(ArmedMoveCase{true, "O", "Sword_Combo1"},
+                                           ArmedMoveCase{true, "Mouse0", "Pommel_Strike"},
+                                           ArmedMoveCase{true, "Alpha1", "Pommel_Strike"},
+                                           ArmedMoveCase{true, "K", "Kick"},
+                                           ArmedMoveCase{false, "Y", "Bunt_Attack"},
+                                           ArmedMoveCase{false, "Alpha1", "Bunt_Smash"},
+                                           ArmedMoveCase{false, "Mouse0", "Bunt_Attack"},
+                                           ArmedMoveCase{false, "K", "Kick"}));
+
+TEST_F(CombatInput, AnArmedFighterFinishesTheLastEnemyWithASuperMove) {
+  for (bool sword : {true, false}) {
+    load(enemy("Last", "Unarmed", 0, 1.5f));
+    if (sword) GameManager::instance->Use_Sword(1);
+    else GameManager::instance->UseTorch();
+    at("Last", 1.5f);
+    health("Last")->health = 5;
+    press(sword ? "Mouse0" : "K");
+    frames(20);
+    EXPECT_TRUE(anim().sample(5).isName(sword ? "Superpunch" : "kick_ko")) << sword;
+    step(4.5);
+    EXPECT_EQ(health("Last")->health, 0) << sword;
+    EXPECT_TRUE(anim().sample(5).isName("Null")) << sword;
+  }
 }
 
 TEST_F(CombatInput, InputsAreReadKickFirstThenWeakThenStrong) {

@@ -69,5 +69,25 @@ TEST_F(SuperMoves, AKoAfterTheLastStageCompletesTheLevelFiveSecondsLater) {
   EXPECT_TRUE(world().find("UI/Complete")->activeSelf());
 }
 
+TEST_F(SuperMoves, TheSecondSuperMoveOfALevelGlidesTheActionCameraToo) {
+  load(enemy("First", "Unarmed", 0, 1.5f) + "," + enemy("Second", "Unarmed", 0, 1.5f));
+  object("Second")->setActive(false);  // the next wave, not yet come
+  for (const char* name : {"First", "Second"}) {
+    object(name)->setActive(true);
+    brain(name)->setEnabled(false);
+    brain(name)->distance = 1.5f;
+    health(name)->health = 5;
+    player().TriggerWeakAttack();
+    SceneObject* camera = world().find("ActionCamera");
+    ASSERT_TRUE(camera->activeSelf()) << name;
+    const glm::vec3 placed = camera->position();
+    frames(10);
+    EXPECT_GT(glm::distance(camera->position(), placed), 0.1f) << name << ": the camera glides from the start";
+    step(4);  // the clip's KO and camera release
+    EXPECT_FALSE(camera->activeSelf()) << name;
+    EXPECT_EQ(health(name)->health, 0) << name;
+  }
+}
+
 }  // namespace
 }  // namespace wb::test

@@ -88,6 +88,27 @@ TEST_F(Weapons, StandingAtAWeaponOffersItAndAGrabSwapsItForTheOldOne) {
   EXPECT_FALSE(shown("UI/Drop"));
 }
 
+TEST_F(Weapons, ASwapLeavesTheSwordInHandAndAHammerOffersNoDrop) {
+  load(R"({"name": "LyingSword", "position": [-5, 0.5, 0], "components": {"PickupScript": {"enemyType": "Sword", "weaponIndex": 1}}},
+          {"name": "LyingHammer", "position": [5, 0.5, 0], "components": {"PickupScript": {"enemyType": "Hammar"}}})");
+  game().Use_Sword(0);
+  auto grab = [&](const char* name) {
+    game().pickupItem = Ref<SceneObject>(world().find(name));
+    player().GrabItem();
+  };
+  grab("LyingSword");
+  EXPECT_NE(world().find("SwordDummy"), nullptr) << "the first sword is left";
+  EXPECT_TRUE(shown(hand("Sword/Sword1")));
+  EXPECT_TRUE(shown("UI/Drop"));
+  grab("LyingHammer");
+  EXPECT_EQ(type(), Player::PlayerType::Hammer);
+  EXPECT_NE(world().find("SwordDummy1"), nullptr) << "the second sword, which was in hand, is left";
+  int firstSwords = 0;
+  for (SceneObject* o : world().objects()) firstSwords += o && o->name() == "SwordDummy";
+  EXPECT_EQ(firstSwords, 1) << "the first sword is not left twice";
+  EXPECT_FALSE(shown("UI/Drop")) << "a hammer cannot be put down";
+}
+
 TEST_F(Weapons, LeavingAWeaponHidesThePickUpButton) {
   load(R"({"name": "LyingBat", "position": [-5, 0.5, 0], "components": {
              "SphereCollider": {"radius": 0.6, "trigger": true}, "PickupScript": {"enemyType": "Bunt"}}})");

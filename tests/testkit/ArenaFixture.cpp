@@ -18,6 +18,10 @@ void ArenaFixture::SetUpTestSuite() {
 ArenaFixture::ArenaFixture() {
   folder.write("clips/thud.json", R"({"kind": "AudioClip", "tone": {"frequency": 90, "length": 0.2}})");
   folder.write("templates/SwordDummy.json", R"({"kind": "Template", "name": "SwordDummy"})");
+  folder.write("templates/SwordDummy1.json", R"({"kind": "Template", "name": "SwordDummy1"})");
+  folder.write("templates/SwordDummy2.json", R"({"kind": "Template", "name": "SwordDummy2"})");
+  folder.write("templates/HammerDummy.json", R"({"kind": "Template", "name": "HammerDummy"})");
+  folder.write("clips/shout.json", R"({"kind": "AudioClip", "tone": {"frequency": 300, "length": 0.2}})");
   folder.write("templates/Dust.json", R"({"kind": "Template", "name": "Dust"})");
   folder.write("templates/Blood.json", R"({"kind": "Template", "name": "Blood"})");
   folder.write("templates/BatDummy.json", R"({"kind": "Template", "name": "BatDummy"})");
@@ -29,7 +33,7 @@ ArenaFixture::ArenaFixture() {
     "SphereCollider": {"radius": 0.15, "trigger": true}, "RigidBody": {"mass": 0.2, "useGravity": false},
     "Shuriken_Enemy": {}}})");
   // The real controllers of the game's content.
-  for (const char* c : {"Fighter", "PlayerUnarmed"}) {
+  for (const char* c : {"Fighter", "PlayerUnarmed", "PlayerSword", "PlayerBuntTorch"}) {
     std::ifstream in(AssetLibrary::defaultRoot() + "/animators/" + c + ".json");
     folder.write(std::string("animators/") + c + ".json", std::string(std::istreambuf_iterator<char>(in), {}));
   }
@@ -95,14 +99,15 @@ void ArenaFixture::load(const std::string& enemies, int sceneIndex) {
     {"name": "Registry", "components": {"DataScript": {"enemynames": ["Rex", "Kano"],
       "UnarmedAnimator": "animators/Fighter", "SwordAnimator": "animators/Fighter",
       "BuntAnimator": "animators/Fighter", "MutantAnimator": "animators/Fighter",
-      "EnemyDeathSound": "clips/thud", "swordDummy": ["templates/SwordDummy"],
+      "EnemyDeathSound": "clips/thud", "swordDummy": ["templates/SwordDummy", "templates/SwordDummy1", "templates/SwordDummy2"],
+      "hammarDummy": "templates/HammerDummy", "levelStartVocalSound1_Male": "clips/shout",
       "punchHit1": ["clips/thud", "clips/thud"], "punchHit2": ["clips/thud", "clips/thud"],
       "punchHit3": ["clips/thud", "clips/thud"], "hurtSounds": ["clips/thud", "clips/thud", "clips/thud", "clips/thud"],
       "jumpParticle": "templates/Dust", "playerDeathSoundEffect": "clips/thud",
       "enemyShuriken": "templates/EnemyStar", "bloodEffect": "templates/Blood", "knifeHit": "clips/thud",
       "PlayerShuriken": "templates/PlayerStar", "buntDummy": "templates/BatDummy", "torchDummy": "templates/TorchDummy",
-      "playerUnarmedAnimator": "animators/PlayerUnarmed", "playerSwordAnimator": "animators/PlayerUnarmed",
-      "playerBunt_Torch_Animator": "animators/PlayerUnarmed", "kosound": "clips/thud", "koyouwinSound": "clips/thud"}}})") +
+      "playerUnarmedAnimator": "animators/PlayerUnarmed", "playerSwordAnimator": "animators/PlayerSword",
+      "playerBunt_Torch_Animator": "animators/PlayerBuntTorch", "kosound": "clips/thud", "koyouwinSound": "clips/thud"}}})") +
                                            (enemies.empty() ? "" : ",") + enemies + "]}");
   PlatformOptions options;
   options.inMemoryPrefs = true;

@@ -1,6 +1,8 @@
 // An arena for fight tests: a floor with a nav mesh, the player at the centre (on the real
-// controller, animator and health), the registry, the session controller with the player's and
-// enemies' displays, and enemies described by the test, loaded as the level scene at a build index.
+// controller, animator and health), the registry (with the shipped unarmed, sword and bat/torch
+// player controllers, so that equipping a weapon plays its real moves), the session controller
+// with the player's and enemies' displays, and enemies described by the test, loaded as the level
+// scene at a build index.
 #pragma once
 
 #include <string>
