@@ -3,6 +3,7 @@
 #include "GameComponents.h"
 
 #include "ads/AdManager.h"
+#include "cameras/CameraLookAt.h"
 #include "cameras/DestroyByTime.h"
 #include "cameras/MoveActionCamera.h"
 #include "enemies/EnemyAI_2.h"
@@ -19,6 +20,7 @@
 #include "player/PickupScript.h"
 #include "player/PlayerHealth.h"
 #include "player/ShurikenScript.h"
+#include "menu/CharactersData.h"
 #include "menu/MainMenuManager.h"
 #include "menu/Widgets.h"
 #include "session/CheckPointScript.h"
@@ -44,7 +46,8 @@ void registerGameTypes() {
                                &typeOf<leftHand>(), &typeOf<rightHand>(), &typeOf<leftFoot>(), &typeOf<rightFoot>(),
                                &typeOf<RightHandWeapons>(), &typeOf<Heath>(), &typeOf<ShurikenScript>(), &typeOf<Shuriken_Enemy>(), &typeOf<PickupScript>(), &typeOf<CheckPointScript>(),
                                &typeOf<Loading>(), &typeOf<MessageTxt>(), &typeOf<NumberEffect>(), &typeOf<Imagies>(),
-                               &typeOf<MainMenuManager>(), &typeOf<SceneVariant>()}) {
+                               &typeOf<MainMenuManager>(), &typeOf<CharactersData>(), &typeOf<CameraLookAt>(),
+                               &typeOf<SceneVariant>()}) {
     types::add(*type);
   }
   registerDataAsset(typeOf<EnemyHit>());

@@ -812,25 +812,30 @@ def dump(value, indent=0, width=110):
     return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
 
 
+def emit(value, out, check, script):
+    """Writes `value` as the scene file `out`, or with `check` only says whether the file is up to date."""
+    text_out = dump(value) + "\n"
+    if check:
+        try:
+            with open(out, encoding="utf-8") as f:
+                same = f.read() == text_out
+        except OSError:
+            same = False
+        print("up to date" if same else "differs: run scripts/content/%s" % script)
+        return 0 if same else 1
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(text_out)
+    print("wrote %s" % os.path.relpath(out, ROOT))
+    return 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--flow", choices=("stages", "fade"), default="fade")
     ap.add_argument("--out", default=OUT)
     ap.add_argument("--check", action="store_true", help="compare with the file instead of writing it")
     args = ap.parse_args()
-    text_out = dump(scene(args.flow)) + "\n"
-    if args.check:
-        try:
-            with open(args.out, encoding="utf-8") as f:
-                same = f.read() == text_out
-        except OSError:
-            same = False
-        print("up to date" if same else "differs: run scripts/content/make_level.py")
-        return 0 if same else 1
-    with open(args.out, "w", encoding="utf-8") as f:
-        f.write(text_out)
-    print("wrote %s" % os.path.relpath(args.out, ROOT))
-    return 0
+    return emit(scene(args.flow), args.out, args.check, "make_level.py")
 
 
 if __name__ == "__main__":

@@ -29,10 +29,8 @@ void NumberEffect::describe(wb::Describe<NumberEffect>& d) {
   d.field("actualValue", &NumberEffect::actualValue).field("no", &NumberEffect::no).field("thisTxt", &NumberEffect::thisTxt);
 }
 
-void NumberEffect::onEnabled() {
-  // Only the first activation in a scene counts.
-  if (counted_) return;
-  counted_ = true;
+void NumberEffect::onBegin() {
+  // Read at the first frame, not when shown: the screen that shows the text writes it after.
   thisTxt = wb::Ref<wb::Text>(object().get<wb::Text>());
   if (!thisTxt) return;
   const std::string& s = thisTxt->text;
@@ -47,9 +45,11 @@ void NumberEffect::onEnabled() {
 
 wb::Routine NumberEffect::countStep() {
   co_await wb::seconds(0.07);
-  no *= 2;
-  if (thisTxt) thisTxt->text = std::to_string(std::clamp(no, 0, std::max(0, actualValue)));
-  if (no >= actualValue) co_return;
+  // Doubling stops at the value, so a count toward a number above 2^30 cannot overflow.
+  no = no > actualValue / 2 ? std::max(no, actualValue) : no * 2;
+  const bool over = no >= actualValue;
+  if (thisTxt) thisTxt->text = std::to_string(over ? actualValue : no);
+  if (over) co_return;
   startRoutine(countStep());
   co_await wb::seconds(0.5);
   if (auto* sound = object().get<wb::AudioSource>()) sound->stop();

@@ -26,7 +26,8 @@ class MessageTxt : public wb::Component {
   void DoDisable();
 };
 
-// Counts its text up from 1 to the number it holds, doubling every 0.07 s.
+// Counts its text up from 1 to the number it holds at its first frame, doubling every 0.07 s,
+// and ends exactly on that number. Runs once, the first time its object is active.
 class NumberEffect : public wb::Component {
   WB_TYPE(NumberEffect, wb::Component)
  public:
@@ -36,11 +37,10 @@ class NumberEffect : public wb::Component {
   static void describe(wb::Describe<NumberEffect>& d);
 
  protected:
-  void onEnabled() override;
+  void onBegin() override;
 
  private:
   wb::Routine countStep();
-  bool counted_ = false;
 };
 
 // Class name kept as the content calls it.

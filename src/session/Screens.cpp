@@ -76,7 +76,8 @@ void GameManager::PausePanel(int btn) {
       click();
       request(&AdManager::Google_Hide_Banner);
       timeScale(1);
-      wb::AudioListener::setGlobalVolume(1);
+      // The volume "sound" asks for: a muted player stays muted after a pause.
+      SoundFunction();
       show(pausePanel, false);
       show(gamePlayPanel, true);
       isPassued = true;

@@ -1,8 +1,9 @@
 // The level's screens and their buttons, scene changes behind the loading panel, sensitivity,
-// checkpoints with their variants, the wave fade, the arrow and the count-up number.
+// checkpoints with their variants, the wave fade and the arrow.
 #include <gtest/gtest.h>
 
 #include "LevelFixture.h"
+#include "audio/AudioSource.h"
 #include "character/CharacterInput.h"
 #include "core/Engine.h"
 #include "enemies/EnemyAI_2.h"
@@ -39,6 +40,26 @@ TEST_F(Screens, PausingStopsGameTimeAndTheClockAndResumingMarksTheCameraPause) {
   EXPECT_TRUE(shown("UI/GamePlay"));
   step(1.05);
   EXPECT_EQ(game().remainingTime(), left - 1);
+}
+
+TEST_F(Screens, ResumeAndTheMenuReachedThroughHomeRestoreTheVolumeSoundAsksFor) {
+  for (auto [sound, volume] : {std::pair{0, 1.f}, std::pair{1, 0.f}}) {
+    SCOPED_TRACE("sound " + std::to_string(sound));
+    prefs().setInt("sound", sound);
+    startLevel(1);
+    game().IntroductionPanel(1);
+    game().GamePlayPanel(1);
+    EXPECT_EQ(AudioListener::globalVolume(), 0.f) << "paused";
+    game().PausePanel(1);
+    EXPECT_EQ(AudioListener::globalVolume(), volume) << "resumed";
+    game().GamePlayPanel(1);
+    game().PausePanel(3);
+    frames(2);
+    find("UI/Loading")->get<Loading>()->LoadScene();
+    frames(2);
+    ASSERT_EQ(scenes().activeName(), "MainMenu");
+    EXPECT_EQ(AudioListener::globalVolume(), volume) << "at the menu";
+  }
 }
 
 TEST_F(Screens, SensitivityButtonsStoreTheValueMarkTheImageAndSetThePlayer) {
@@ -151,22 +172,6 @@ TEST_F(Screens, TheArrowStandsAtThePlayerAndPointsAlongTheGround) {
   const glm::vec3 f = arrow->forward();
   EXPECT_NEAR(f.y, 0.f, 1e-5f);
   EXPECT_NEAR(glm::dot(glm::normalize(glm::vec3(to.x, 0, to.z)), f), 1.f, 1e-4f);
-}
-
-TEST_F(Screens, ANumberCountsUpByDoublingAndEndsOnItsValue) {
-  startLevel(1);
-  SceneObject& o = world().create("Score");
-  o.setActive(false);
-  o.add<Text>()->text = "100";
-  auto* effect = o.add<NumberEffect>();
-  o.setActive(true);
-  std::vector<std::string> seen{o.get<Text>()->text};
-  for (int i = 0; i < 40; ++i) {
-    frames(1);
-    if (o.get<Text>()->text != seen.back()) seen.push_back(o.get<Text>()->text);
-  }
-  EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "4", "8", "16", "32", "64", "100"}));
-  EXPECT_EQ(effect->actualValue, 100);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "core/SceneObject.h"
 #include "enemies/EnemyAI_2.h"
 #include "enemies/EnemyHealth.h"
-#include "menu/MainMenuManager.h"
 #include "player/MeleeCombatInput.h"
 #include "player/PickupScript.h"
 #include "player/Player.h"
@@ -51,13 +50,10 @@ Button* buttonCalling(std::string_view operation, std::optional<int> number = {}
   return nullptr;
 }
 
-// The level the menu's select button starts: its own number, or the menu's chosen level.
+// The level a level button of the menu starts (its own number), or -1.
 int levelStartedBy(const Button& b) {
   const NamedCall* call = callTo(b, "LevelSelection_SelectBtn");
-  if (!call) return -1;
-  if (call->argument == CallArgument::Int) return call->intValue;
-  MainMenuManager* menu = MainMenuManager::Instance.get();
-  return menu ? menu->selectedLevel : -1;
+  return call && call->argument == CallArgument::Int ? call->intValue : -1;
 }
 
 // The live enemies, nearest first.
