@@ -2,14 +2,13 @@
 #include "menu/MainMenuManager.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 
 #include "ads/AdManager.h"
 #include "animation/Animator.h"
 #include "audio/AudioSource.h"
 #include "core/Engine.h"
 #include "core/Log.h"
+#include "core/Saturating.h"
 #include "core/SceneObject.h"
 #include "menu/CharactersData.h"
 #include "prefs/Prefs.h"
@@ -230,8 +229,10 @@ void MainMenuManager::Buy() {
   const CharactersData::Data* entry = table ? table->at(currentCharacter) : nullptr;
   const ObjectRef character = at(characters, currentCharacter);
   if (!entry || !character) return;
-  const int price = entry->price;
-  if (wb::prefs().getInt(Helper::PlayerPerfs::CASH) < price) {
+  // A negative price in content would pay the player for buying.
+  const int price = std::max(entry->price, 0);
+  wb::PreferenceStore& p = wb::prefs();
+  if (p.getInt(Helper::PlayerPerfs::CASH) < price) {
     // A second press while the message is up starts its animation again instead of stacking.
     if (messageTxt && messageTxt->activeInHierarchy()) {
       if (auto* anim = messageTxt->get<wb::Animator>()) anim->play("");
@@ -239,10 +240,11 @@ void MainMenuManager::Buy() {
       show(messageTxt, true);
     }
   } else {
-    wb::prefs().setInt(character->name(), 1);
-    // The cash is read again for the subtraction; a negative price in content must not overflow it.
-    const std::int64_t left = std::int64_t(wb::prefs().getInt(Helper::PlayerPerfs::CASH)) - price;
-    wb::prefs().setInt(Helper::PlayerPerfs::CASH, int(std::clamp<std::int64_t>(left, INT_MIN, INT_MAX)));
+    // The fighter and its price are one commit: a crash keeps both or neither.
+    p.inOneCommit([&] {
+      p.setInt(character->name(), 1);
+      p.setInt(Helper::PlayerPerfs::CASH, wb::saturatingAdd(p.getInt(Helper::PlayerPerfs::CASH), -price));
+    });
     UpdateCoinText();
   }
   CharacterStatus();
