@@ -1,7 +1,11 @@
 // The console's line runner and its built-in commands.
 #include "Console.h"
 
+#include <cerrno>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 
 #include "core/Commands.h"
@@ -15,6 +19,11 @@ namespace wb::app {
 
 using commands::Args;
 using commands::error;
+
+namespace {
+// The most frames one command runs: over four hours of game at 60 frames a second.
+constexpr long kMaxFrames = 1'000'000;
+}  // namespace
 
 std::vector<std::string> splitWords(const std::string& line) {
   std::vector<std::string> words;
@@ -121,15 +130,22 @@ void Console::registerBuiltins() {
     if (auto u = needs(a, 1, "step <seconds>"); !u.empty()) return u;
     char* end = nullptr;
     double s = std::strtod(a[0].c_str(), &end);
-    if (*end || s < 0 || !std::isfinite(s)) return error("step needs seconds");
-    frames(std::lround(s / frameTime_));
+    if (a[0].empty() || *end || !(s >= 0)) return error("step needs seconds");
+    const double count = std::round(s / frameTime_);
+    if (count > kMaxFrames) {
+      return error("step takes at most " + commands::format(kMaxFrames * frameTime_) + " seconds");
+    }
+    frames(long(count));
     return std::string("ok");
   });
   commands::add("frames", [this, needs](const Args& a) {
     if (auto u = needs(a, 1, "frames <count>"); !u.empty()) return u;
-    char* end = nullptr;
-    long n = std::strtol(a[0].c_str(), &end, 10);
-    if (*end || n < 0) return error("frames needs a whole number");
+    long n = 0;
+    auto [end, ec] = std::from_chars(a[0].data(), a[0].data() + a[0].size(), n);
+    if (ec == std::errc::result_out_of_range || (ec == std::errc() && end == a[0].data() + a[0].size() && n > kMaxFrames)) {
+      return error("frames takes at most " + std::to_string(kMaxFrames));
+    }
+    if (ec != std::errc() || end != a[0].data() + a[0].size() || n < 0) return error("frames needs a whole number");
     frames(n);
     return std::string("ok");
   });
@@ -137,7 +153,9 @@ void Console::registerBuiltins() {
     if (a.empty()) return commands::format(engine_.clock().timeScale());
     char* end = nullptr;
     double v = std::strtod(a[0].c_str(), &end);
-    if (*end || v < 0 || !std::isfinite(v)) return error("timescale needs a number of 0 or more");
+    if (a[0].empty() || *end || !(v >= 0 && v <= Clock::maxTimeScale)) {
+      return error("timescale takes a number from 0 to " + commands::format(Clock::maxTimeScale));
+    }
     engine_.clock().setTimeScale(v);
     return std::string("ok");
   });
@@ -151,12 +169,16 @@ void Console::registerBuiltins() {
     const std::string value = rest(a, 2);
     char* end = nullptr;
     if (a[1] == "int") {
+      errno = 0;
       long v = std::strtol(value.c_str(), &end, 10);
-      if (*end || v < INT32_MIN || v > INT32_MAX) return error("expected an integer");
+      if (value.empty() || *end || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
+        return error("expected an integer from " + std::to_string(INT32_MIN) + " to " + std::to_string(INT32_MAX));
+      }
       prefs().setInt(a[0], int(v));
     } else if (a[1] == "float") {
       double v = std::strtod(value.c_str(), &end);
-      if (*end) return error("expected a number");
+      if (value.empty() || *end) return error("expected a number");
+      if (std::isfinite(v) && std::fabs(v) > FLT_MAX) return error("expected a number within the range of a float");
       prefs().setFloat(a[0], float(v));
     } else if (a[1] == "string") {
       Value v;

@@ -87,6 +87,33 @@ TEST(Console, AGarbageStoreIsKeptAsideAndTheGameStillAnswers) {
   EXPECT_EQ(kept, "this is not a database, just words written over it");
 }
 
+// Numbers the game cannot use are refused with a reason, and the game answers the next command.
+TEST(Console, RefusesNumbersItCannotUseAndStaysUp) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"timescale 1e9", "error: timescale takes a number from 0 to 100"},
+      {"timescale nan", "error: timescale takes a number from 0 to 100"},
+      {"frames 18446744073709551616", "error: frames takes at most 1000000"},
+      {"frames 1000001", "error: frames takes at most 1000000"},
+      {"frames -5", "error: frames needs a whole number"},
+      {"step 1e300", "error: step takes at most 16666.7 seconds"},
+      {"step nan", "error: step needs seconds"},
+      {"prefs.set Cash int 2147483648", "error: expected an integer from -2147483648 to 2147483647"},
+      {"prefs.set Sensitivity float 1e300", "error: expected a number within the range of a float"},
+      {"set Grunt transform position 1e300,0,0", "error: expected x,y,z"},
+  };
+  TempFolder data;
+  std::string script = "load Level\n";
+  std::vector<std::string> expected{"ok"};
+  for (const auto& [command, answer] : cases) {
+    script += std::string(command) + "\nscene\n";
+    expected.push_back(answer);
+    expected.push_back("Level 1");
+  }
+  script += "timescale 100\nstep 1\nprefs.has Cash\n";
+  expected.insert(expected.end(), {"ok", "ok", "false"});
+  EXPECT_EQ(console(script, data.path()), expected);
+}
+
 TEST(Console, BadOptionsAreRefusedWithAMessage) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--fps", "zero"},
                                               std::vector<std::string>{"--level-scene-index", "4"},

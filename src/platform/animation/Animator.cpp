@@ -48,8 +48,9 @@ void broadcastEvent(SceneObject& object, const AnimationEvent& e) {
   for (const auto& [ref, op] : receivers) {
     Component* c = ref.get();
     if (!c) continue;
+    const std::string& typeName = c->type().name;
     std::string why;
-    if (!invokeOperation(*c, *op, e.argument, nullptr, &why)) log::once(name + ": " + why);
+    if (!invokeOperation(*c, *op, e.argument, nullptr, &why)) log::once(name + "/" + typeName + "." + why);
   }
 }
 

@@ -7,7 +7,9 @@
 
 #include "core/Clock.h"
 #include "core/Component.h"
+#include "core/Failure.h"
 #include "core/Log.h"
+#include "core/TypeInfo.h"
 #include "core/SceneObject.h"
 
 namespace wb {
@@ -75,6 +77,7 @@ std::uint64_t Timers::start(Component& owner, Routine routine, SceneObject* targ
   r.id = nextId_++;
   r.handle = h;
   r.owner = owner.handle();
+  r.ownerType = &owner.type();
   r.ownerObject = owner.object().handle();
   r.target = target ? target->handle() : HandleId{};
   // A routine started on an inactive object never runs, as its owner could not run it.
@@ -95,7 +98,7 @@ bool Timers::step(Running& r, double logicalNow) {
   bool stopped = std::exchange(stopCurrent_, outerStop);
   current_ = outer;
   auto& p = r.handle.promise();
-  if (p.failed) log::line("a routine of " + resolveAs<Component>(r.owner)->type().name + " failed and was ended");
+  if (p.failed) logFailure("a routine of " + r.ownerType->name + " (ended)", p.failure);
   if (r.handle.done() || p.failed || stopped) {
     r.handle.destroy();
     r.handle = {};

@@ -14,6 +14,7 @@ namespace wb {
 
 class Clock;
 class Component;
+class TypeInfo;
 class SceneObject;
 
 class Timers {
@@ -55,6 +56,7 @@ class Timers {
     std::uint64_t id;
     Routine::Handle handle;
     HandleId owner;
+    const TypeInfo* ownerType = nullptr;  // for the log: the owner may be gone when it fails
     HandleId ownerObject;
     HandleId target;  // null unless started for an object
     double due = 0;   // Seconds waits: when the wait ends

@@ -5,8 +5,11 @@
 
 namespace wb {
 
+void Clock::setTimeScale(double scale) { timeScale_ = scale > 0 ? std::min(scale, maxTimeScale) : 0; }
+
 void Clock::beginFrame(double realSeconds) {
-  double frame = std::clamp(realSeconds, 0.0, maxFrameTime);
+  // NaN is no frame time at all.
+  double frame = realSeconds > 0 ? std::min(realSeconds, maxFrameTime) : 0;
   unscaledDeltaTime_ = frame;
   unscaledTime_ += frame;
   deltaTime_ = frame * timeScale_;

@@ -2,6 +2,7 @@
 // else only reads it, so that a test can step time by hand.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace wb {
@@ -10,6 +11,11 @@ class Clock {
  public:
   static constexpr double physicsStep = 0.02;        // game seconds per physics step
   static constexpr double maxFrameTime = 1.0 / 3.0;  // a long stall counts as this much
+  // Fast-forward at most this much: a frame's physics steps stay bounded.
+  static constexpr double maxTimeScale = 100;
+  // A frame runs at most this many physics steps; time owed beyond them is dropped, so a slow
+  // or fast-forwarded frame never runs away (a normal frame owes one, a stalled one 17).
+  static constexpr int maxPhysicsSteps = 64;
 
   // Game time since the engine started, in seconds (stands still at time scale 0).
   double time() const { return time_; }
@@ -18,7 +24,8 @@ class Clock {
   double unscaledTime() const { return unscaledTime_; }
   double unscaledDeltaTime() const { return unscaledDeltaTime_; }
   double timeScale() const { return timeScale_; }
-  void setTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  // Clamped to 0 .. maxTimeScale; NaN reads as 0.
+  void setTimeScale(double scale);
   std::int64_t frameCount() const { return frameCount_; }
   bool inPhysicsStep() const { return inPhysicsStep_; }
 
@@ -42,6 +49,7 @@ class Clock {
 template <class F>
 void Clock::physicsSteps(F&& step) {
   // A small tolerance keeps 0.02 s frames from skipping a step to rounding.
+  physicsOwed_ = std::min(physicsOwed_, maxPhysicsSteps * physicsStep);
   while (physicsOwed_ >= physicsStep - 1e-9) {
     physicsOwed_ -= physicsStep;
     inPhysicsStep_ = true;

@@ -1,6 +1,7 @@
 // The console's command table, object selectors and value text.
 #include "core/Commands.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -52,7 +53,8 @@ bool parseVec3(std::string_view text, glm::vec3& out) {
     std::size_t comma = text.find(',');
     if ((i < 2) != (comma != std::string_view::npos)) return false;
     double d;
-    if (!parseFloat(text.substr(0, comma), d)) return false;
+    // Past the float's range there is no coordinate to become.
+    if (!parseFloat(text.substr(0, comma), d) || std::fabs(d) > FLT_MAX) return false;
     out[i] = float(d);
     text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
   }
@@ -197,9 +199,23 @@ std::string parse(std::string_view text, const FieldType& type, Value& out) {
       else return "expected true or false";
       return {};
     case FieldKind::Int:
-      if (!parseFloat(text, d) || d != std::floor(d)) return "expected an integer";
-      out = std::int64_t(d);
-      return {};
+    case FieldKind::Enum: {
+      if (type.kind == FieldKind::Enum) {
+        if (auto found = type.enumTable->find(text)) {
+          out = *found;
+          return {};
+        }
+      }
+      // The field or the operation checks the range of what it takes.
+      std::optional<std::int64_t> whole;
+      if (parseFloat(text, d)) whole = detail::wholeNumber(Value(d));
+      if (whole) {
+        out = *whole;
+        return {};
+      }
+      return type.kind == FieldKind::Enum ? "expected a value of " + type.enumTable->name()
+                                          : std::string("expected an integer");
+    }
     case FieldKind::Float:
       if (!parseFloat(text, d)) return "expected a number";
       out = d;
@@ -230,16 +246,6 @@ std::string parse(std::string_view text, const FieldType& type, Value& out) {
       out = glm::normalize(glm::quat_cast(glm::eulerAngleYXZ(r.y, r.x, r.z)));
       return {};
     }
-    case FieldKind::Enum:
-      if (auto found = type.enumTable->find(text)) {
-        out = *found;
-        return {};
-      }
-      if (parseFloat(text, d) && d == std::floor(d)) {
-        out = std::int64_t(d);
-        return {};
-      }
-      return "expected a value of " + type.enumTable->name();
     case FieldKind::Object:
     case FieldKind::Component: {
       if (text == "null") {

@@ -28,8 +28,10 @@ void Component::invoke(std::string_view operation, const Value& arg) {
     log::once(type().name + " has no operation " + std::string(operation));
     return;
   }
+  // Named before the call: it may destroy this component at once.
+  const std::string who = object().name() + "/" + type().name + ".";
   std::string why;
-  if (!invokeOperation(*this, *op, arg, nullptr, &why)) log::once(type().name + ": " + why);
+  if (!invokeOperation(*this, *op, arg, nullptr, &why)) log::once(who + why);
 }
 
 void Component::callLater(std::string_view operation, double delay) {

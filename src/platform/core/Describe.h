@@ -15,8 +15,14 @@
 // std::shared_ptr<any asset>, records (plain structs with their own describe), and std::vector of those.
 #pragma once
 
+#include <cmath>
 #include <concepts>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
 #include <type_traits>
+#include <utility>
 
 #include "core/Component.h"
 #include "core/Handle.h"
@@ -54,6 +60,10 @@ namespace detail {
 // a component field given an object takes that object's component of the type.
 Tracked* resolveLink(const Value& v, const TypeInfo* componentType, bool wantObject, std::string* why);
 std::string numberExpected(const Value& v, const char* what);
+// The whole number a value holds (an integer, or a double with no fraction inside the range of
+// 64 bits), if any.
+std::optional<std::int64_t> wholeNumber(const Value& v);
+std::string outOfRange(std::int64_t got, std::int64_t lowest, std::uint64_t highest);
 }  // namespace detail
 
 template <>
@@ -72,9 +82,15 @@ struct FieldTraits<N> {
   static FieldType type() { return FieldType::of(FieldKind::Int); }
   static Value get(const N& n) { return std::int64_t(n); }
   static std::string set(N& out, const Value& v) {
-    if (auto i = v.as<std::int64_t>()) { out = N(*i); return {}; }
-    if (auto d = v.as<double>(); d && *d == double(std::int64_t(*d))) { out = N(*d); return {}; }
-    return detail::numberExpected(v, "an integer");
+    std::optional<std::int64_t> i = detail::wholeNumber(v);
+    if (!i) return detail::numberExpected(v, "an integer");
+    // Content and the console may hold any number; a field takes only what its type holds.
+    if (!std::in_range<N>(*i)) {
+      return detail::outOfRange(*i, std::int64_t(std::numeric_limits<N>::min()),
+                                std::uint64_t(std::numeric_limits<N>::max()));
+    }
+    out = N(*i);
+    return {};
   }
 };
 
@@ -85,8 +101,14 @@ struct FieldTraits<F> {
   static Value get(const F& f) { return double(f); }
   static std::string set(F& out, const Value& v) {
     double d;
-    if (!v.as<bool>() && v.toNumber(d)) { out = F(d); return {}; }
-    return detail::numberExpected(v, "a number");
+    if (v.as<bool>() || !v.toNumber(d)) return detail::numberExpected(v, "a number");
+    // A value past the float's range has no float to become; NaN or infinity would spread
+    // through physics and animation.
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<F>::max())) {
+      return "expected a finite number within " + std::to_string(std::numeric_limits<F>::max());
+    }
+    out = F(d);
+    return {};
   }
 };
 
@@ -130,7 +152,11 @@ struct FieldTraits<E> {
   }
   static Value get(const E& e) { return std::int64_t(e); }
   static std::string set(E& out, const Value& v) {
-    if (auto i = v.as<std::int64_t>()) { out = E(*i); return {}; }
+    if (auto i = v.as<std::int64_t>()) {
+      // Only the enumeration's own values: another number names no state or kind.
+      if (table().hasValue(*i)) { out = E(*i); return {}; }
+      return "expected a value of " + table().name() + ", got " + std::to_string(*i);
+    }
     if (auto s = v.as<std::string>()) {
       if (auto found = table().find(*s)) { out = E(*found); return {}; }
       return "expected a value of " + table().name() + ", got \"" + *s + "\"";

@@ -3,6 +3,8 @@
 
 #include <cassert>
 
+#include "core/Failure.h"
+
 namespace wb {
 namespace {
 Engine* running = nullptr;
@@ -20,7 +22,7 @@ void MainThreadQueue::deliver() {
     batch.swap(queue_);
   }
   // What a handler posts waits for the next frame, so a chain of events cannot stall one.
-  for (auto& work : batch) work();
+  for (auto& work : batch) guarded("a queued event", work);
 }
 
 Engine::Engine(std::uint64_t seed) : random_(seed) {
@@ -42,22 +44,26 @@ Engine& Engine::current() {
 bool Engine::exists() { return running != nullptr; }
 
 void Engine::frame(double realSeconds) {
+  // Components, calls, events and routines catch what they throw themselves; these guards
+  // are the last line, so that nothing a step lets out ends the game.
   clock_.beginFrame(realSeconds);
-  events_.deliver();
-  for (EngineModule* m : modules_) m->deliverEvents();
-  for (EngineModule* m : modules_) m->pollInput();
-  world_.startPending();
+  guarded("delivering events", [&] { events_.deliver(); });
+  for (EngineModule* m : modules_) guarded("delivering events", [&] { m->deliverEvents(); });
+  for (EngineModule* m : modules_) guarded("polling input", [&] { m->pollInput(); });
+  guarded("starting components", [&] { world_.startPending(); });
   clock_.physicsSteps([&] {
-    world_.physicsStep();
-    for (EngineModule* m : modules_) m->physicsStep();
+    guarded("the physics step", [&] {
+      world_.physicsStep();
+      for (EngineModule* m : modules_) m->physicsStep();
+    });
   });
-  world_.frameUpdate();
-  world_.timers().runDue();
-  for (EngineModule* m : modules_) m->advance();
-  world_.afterFrameUpdate();
-  for (EngineModule* m : modules_) m->render();
-  for (EngineModule* m : modules_) m->endFrame();
-  world_.flushDestroys();
+  guarded("the frame update", [&] { world_.frameUpdate(); });
+  guarded("the timers", [&] { world_.timers().runDue(); });
+  for (EngineModule* m : modules_) guarded("advancing animation and agents", [&] { m->advance(); });
+  guarded("the after-frame update", [&] { world_.afterFrameUpdate(); });
+  for (EngineModule* m : modules_) guarded("rendering", [&] { m->render(); });
+  for (EngineModule* m : modules_) guarded("ending the frame", [&] { m->endFrame(); });
+  guarded("destroying objects", [&] { world_.flushDestroys(); });
 }
 
 }  // namespace wb

@@ -25,6 +25,7 @@ class Routine {
     Wait wait = Wait::None;
     double seconds = 0;
     bool failed = false;
+    std::exception_ptr failure;  // what ended it, when it failed
 
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -33,7 +34,10 @@ class Routine {
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { failed = true; }
+    void unhandled_exception() {
+      failed = true;
+      failure = std::current_exception();
+    }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -159,11 +159,13 @@ void SceneObject::broadcast(std::string_view operation, const Value& arg) {
     log::once("no component of " + name_ + " has an operation " + std::string(operation));
     return;
   }
+  const std::string name = name_;  // the call may destroy this object at once
   for (const auto& [id, op] : receivers) {
     auto* c = static_cast<Component*>(Tracked::resolve(id));
     if (!c || c->destroyed_) continue;
+    const std::string& typeName = c->type().name;
     std::string why;
-    if (!invokeOperation(*c, *op, arg, nullptr, &why)) log::once(c->object().name() + ": " + why);
+    if (!invokeOperation(*c, *op, arg, nullptr, &why)) log::once(name + "/" + typeName + "." + why);
   }
 }
 

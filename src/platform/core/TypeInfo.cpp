@@ -1,7 +1,13 @@
 // Look-ups on type descriptions and the registry of classes known by name.
 #include "core/TypeInfo.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <map>
+#include <string>
+
+#include "core/Failure.h"
 
 namespace wb {
 
@@ -10,6 +16,13 @@ std::optional<std::int64_t> EnumTable::find(std::string_view valueName) const {
     if (n == valueName) return v;
   }
   return std::nullopt;
+}
+
+bool EnumTable::hasValue(std::int64_t value) const {
+  for (const auto& [n, v] : values_) {
+    if (v == value) return true;
+  }
+  return false;
 }
 
 std::string EnumTable::nameOf(std::int64_t value) const {
@@ -105,6 +118,16 @@ bool invokeOperation(Reflected& target, const OperationInfo& op, const Value& ar
         if (error) *error = op.name + " takes a number";
         return false;
       }
+      // An event, a button or the console may pass any number; an int takes only its range.
+      if (op.arg == ArgKind::Int && !(number >= INT_MIN && number <= INT_MAX)) {
+        if (error) *error = op.name + " takes a whole number from " + std::to_string(INT_MIN) + " to " +
+                            std::to_string(INT_MAX);
+        return false;
+      }
+      if (op.arg == ArgKind::Float && std::isfinite(number) && std::fabs(number) > FLT_MAX) {
+        if (error) *error = op.name + " takes a number within the range of a float";
+        return false;
+      }
       if (op.arg == ArgKind::Int) converted = std::int64_t(number);
       else if (op.arg == ArgKind::Float) converted = number;
       else converted = number != 0;
@@ -124,8 +147,14 @@ bool invokeOperation(Reflected& target, const OperationInfo& op, const Value& ar
       }
       break;
   }
-  Value out = op.call(fieldTarget(target), converted);
-  if (result) *result = std::move(out);
+  // What the operation throws ends the call, not the frame; the caller logs or answers it.
+  try {
+    Value out = op.call(fieldTarget(target), converted);
+    if (result) *result = std::move(out);
+  } catch (...) {
+    if (error) *error = op.name + " failed: " + describeFailure(std::current_exception());
+    return false;
+  }
   return true;
 }
 

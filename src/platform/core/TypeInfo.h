@@ -34,6 +34,7 @@ class EnumTable {
       : name_(std::move(name)), values_(std::move(values)) {}
   const std::string& name() const { return name_; }
   std::optional<std::int64_t> find(std::string_view valueName) const;
+  bool hasValue(std::int64_t value) const;
   // The value's name, or its number when it has none.
   std::string nameOf(std::int64_t value) const;
   const auto& values() const { return values_; }

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <exception>
 
+#include "core/Failure.h"
 #include "core/Log.h"
 
 namespace wb {
@@ -71,17 +72,12 @@ void World::registerComponent(Component& c) {
 void World::runHook(Component& c, void (Component::*hook)(), const char* hookName) {
   const HandleId id = c.handle();
   // Looked up again when naming it: the hook may have destroyed its own object at once.
-  auto failed = [&](const std::string& why) {
-    auto* still = static_cast<Component*>(Tracked::resolve(id));
-    std::string who = still ? still->object().name() + "/" + still->type().name : "a destroyed component";
-    log::line(who + " " + hookName + " failed" + why);
-  };
   try {
     (c.*hook)();
-  } catch (const std::exception& e) {
-    failed(std::string(": ") + e.what());
   } catch (...) {
-    failed("");
+    auto* still = static_cast<Component*>(Tracked::resolve(id));
+    std::string who = still ? still->object().name() + "/" + still->type().name : "a destroyed component";
+    logFailure(who + " " + hookName, std::current_exception());
   }
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <tuple>
 
+#include "core/Failure.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
 #include "physics/Collider.h"
@@ -488,15 +489,12 @@ struct PhysicsWorld::Impl {
       auto* c = static_cast<Component*>(Tracked::resolve(id));
       if (!them) return;
       if (!c || !c->object().activeInHierarchy()) continue;
-      try {
+      // Named before the call: the handler may destroy its own object at once.
+      const std::string who = c->object().name() + "/" + c->type().name + (enter ? " trigger entry" : " trigger exit");
+      guarded(who, [&] {
         if (enter) c->onTriggerEnter(*them);
         else c->onTriggerExit(*them);
-      } catch (const std::exception& e) {
-        log::line(c->object().name() + "/" + c->type().name + (enter ? " trigger entry" : " trigger exit") +
-                  " failed: " + e.what());
-      } catch (...) {
-        log::line(c->object().name() + "/" + c->type().name + " trigger handler failed");
-      }
+      });
     }
   }
 

@@ -7,6 +7,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/Failure.h"
 #include "core/Log.h"
 
 namespace wb {
@@ -74,11 +75,7 @@ void Screen::deliverEvents() {
   for (const Ref<Component>& r : targets) {
     Component* c = r.get();
     if (!c || !c->isActiveAndEnabled()) continue;
-    try {
-      c->onLayoutChanged();
-    } catch (const std::exception& e) {
-      log::line(c->type().name + ".onLayoutChanged: " + e.what());
-    }
+    guarded(c->object().name() + "/" + c->type().name + " layout change", [&] { c->onLayoutChanged(); });
   }
 }
 

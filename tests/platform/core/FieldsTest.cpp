@@ -1,6 +1,8 @@
 // Field and operation tables: reading, writing with conversions, and calls by name.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/Log.h"
 #include "Recorder.h"
 #include "TestKit.h"
@@ -59,6 +61,36 @@ TEST_F(Fields, FieldsReadAndWriteThroughTheirTable) {
   EXPECT_EQ(s.speed, 2.f);
   EXPECT_EQ(s.kind, Kind::Sword);
   EXPECT_NE(t.field("count")->set(fieldTarget(s), "abc").find("\"abc\""), std::string::npos);
+}
+
+// Content and the console may hold any number; a field or an argument takes only what its type
+// holds, and says so.
+TEST_F(Fields, NumbersOutsideWhatAFieldOrAnArgumentHoldsAreRefused) {
+  Sample& s = *world().create("s").add<Sample>();
+  const TypeInfo& t = s.type();
+  struct Case {
+    const char* field;
+    Value in;
+    const char* why;
+  };
+  for (const Case& c : {Case{"count", std::int64_t(2147483648LL), "expected an integer from -2147483648 to 2147483647"},
+                        Case{"count", -2147483649.0, "expected an integer from -2147483648 to 2147483647"},
+                        Case{"count", 1e300, "expected an integer"},
+                        Case{"speed", 1e308, "expected a finite number"},
+                        Case{"speed", std::numeric_limits<double>::infinity(), "expected a finite number"},
+                        Case{"kind", 2, "expected a value of Kind, got 2"},
+                        Case{"kind", std::int64_t(-2147483648LL), "expected a value of Kind"}}) {
+    std::string why = t.field(c.field)->set(fieldTarget(s), c.in);
+    EXPECT_EQ(why.rfind(c.why, 0), 0u) << c.field << ": " << why;
+  }
+  EXPECT_EQ(s.count, 0);
+  EXPECT_EQ(s.speed, 1.f);
+  EXPECT_EQ(s.kind, Kind::Unarmed);
+
+  std::string why;
+  EXPECT_FALSE(invokeOperation(s, *t.operation("Hit"), 1e10, nullptr, &why));
+  EXPECT_EQ(why, "Hit takes a whole number from -2147483648 to 2147483647");
+  EXPECT_TRUE(s.lastCall.empty());
 }
 
 TEST_F(Fields, RecordListsRoundTrip) {
