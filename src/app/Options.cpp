@@ -3,6 +3,7 @@
 #include "Options.h"
 
 #include <charconv>
+#include <filesystem>
 #include <cstring>
 
 namespace wb::app {
@@ -15,6 +16,7 @@ bool number(std::string_view text, T& out) {
 }
 
 constexpr int levelCount = 10;
+constexpr double kMaxSeconds = 86400;
 
 }  // namespace
 
@@ -84,7 +86,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       const char* v = value();
       char* end = nullptr;
       if (v) o.seconds = std::strtod(v, &end);
-      if (!v || *end || o.seconds <= 0) return fail("--seconds needs a positive number");
+      if (!v || *end || !(o.seconds > 0 && o.seconds <= kMaxSeconds)) {
+        return fail("--seconds needs a number of seconds above 0, at most a day (86400)");
+      }
     } else if (arg == "--levels") {
       const char* v = value();
       if (!v) return std::nullopt;
@@ -105,7 +109,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       const char* file = at ? value() : nullptr;
       char* end = nullptr;
       const double seconds = at ? std::strtod(at, &end) : -1;
-      if (!at || !file || *end || seconds < 0) return fail("--screenshot-at needs seconds and a .png file");
+      if (!at || !file || *end || !(seconds >= 0 && seconds <= kMaxSeconds)) {
+        return fail("--screenshot-at needs seconds (at most a day) and a .png file");
+      }
       o.screenshotAt = seconds;
       o.screenshotFile = file;
     } else if (arg == "--help" || arg == "-h") {
@@ -116,6 +122,13 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     }
   }
   if (o.replay && o.record) return fail("--record and --replay cannot be used together");
+  std::error_code ec;
+  if (!o.contentDir.empty() && !std::filesystem::is_directory(o.contentDir, ec)) {
+    return fail("--content needs a folder of content; " + o.contentDir + " is none");
+  }
+  if (o.exec && *o.exec != "-" && std::filesystem::is_directory(*o.exec, ec)) {
+    return fail("--exec needs a script file or -; " + *o.exec + " is a folder");
+  }
   if (o.exec && (o.bot || o.replay)) {
     return fail("--exec runs a console script; it cannot be combined with --bot or --replay");
   }

@@ -58,7 +58,21 @@ int runPlay(wb::Engine& engine, const wb::app::Options& o, const wb::app::Record
   s.record = o.record.has_value();
   s.replay = replay;
   s.startValues = std::move(startValues);
-  wb::app::PlayOutcome out = wb::app::play(engine, s);
+  // The recording and the JSON are written after every level too, so a run killed later keeps
+  // the levels it finished.
+  auto writeFiles = [&o](const wb::app::PlayOutcome& out) {
+    std::vector<std::string> problems;
+    if (o.record) {
+      if (auto why = out.recording.write(*o.record); !why.empty()) problems.push_back(why);
+    }
+    if (o.json) {
+      wb::app::RunFacts facts{o.seed, o.levelSceneIndex, o.fps, out.frames, out.gameSeconds};
+      if (auto why = wb::app::writeJson(*o.json, facts, out.levels); !why.empty()) problems.push_back(why);
+    }
+    return problems;
+  };
+  // A failure here is a failure at the end too, and reported there.
+  wb::app::PlayOutcome out = wb::app::play(engine, s, [&](const wb::app::PlayOutcome& soFar) { writeFiles(soFar); });
 
   for (const auto& level : out.levels) std::printf("%s\n", wb::app::summaryLine(level).c_str());
   std::fflush(stdout);
@@ -68,18 +82,9 @@ int runPlay(wb::Engine& engine, const wb::app::Options& o, const wb::app::Record
                out.wallSeconds > 0 ? out.gameSeconds / out.wallSeconds : 0.0);
 
   int code = out.problems.empty() ? 0 : 1;
-  if (o.record) {
-    if (auto why = out.recording.write(*o.record); !why.empty()) {
-      std::fprintf(stderr, "wavebreaker: %s\n", why.c_str());
-      code = 2;
-    }
-  }
-  if (o.json) {
-    wb::app::RunFacts facts{o.seed, o.levelSceneIndex, o.fps, out.frames, out.gameSeconds};
-    if (auto why = wb::app::writeJson(*o.json, facts, out.levels); !why.empty()) {
-      std::fprintf(stderr, "wavebreaker: %s\n", why.c_str());
-      code = 2;
-    }
+  for (const auto& why : writeFiles(out)) {
+    std::fprintf(stderr, "wavebreaker: %s\n", why.c_str());
+    code = 2;
   }
   return code;
 }

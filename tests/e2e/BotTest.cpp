@@ -118,6 +118,16 @@ TEST(BotGame, RefusesABadCommandLineOrRecordingWithTheReason) {
   std::ofstream(garbled) << "wavebreaker recording 1\nseed 3\nevent twelve Hold\n";
   const std::string cut = data.path() + "/cut.rec";
   std::ofstream(cut) << "wavebreaker recording 1\nseed 3\nfps 60\n";
+  // Crafted numbers: each would have overflowed, run forever or ended without a word.
+  auto recording = [&](const std::string& name, const std::string& body) {
+    const std::string path = data.path() + "/" + name;
+    std::ofstream(path) << "wavebreaker recording 1\nseed 3\nfps 60\n" << body;
+    return path;
+  };
+  const std::string endless = recording("endless.rec", "end 9223372036854775807\n");
+  const std::string backwards = recording("backwards.rec", "end -5\n");
+  const std::string lowLevel = recording("level.rec", "action 5 level -2147483648\nend 10\n");
+  const std::string nanEvent = recording("nan.rec", "event 3 Hold \"Fire1\" nan 0 0 0 0 0\nend 10\n");
   const struct {
     std::vector<std::string> args;
     const char* says;
@@ -129,6 +139,14 @@ TEST(BotGame, RefusesABadCommandLineOrRecordingWithTheReason) {
       {{"--replay", data.path() + "/missing.rec"}, "cannot read"},
       {{"--replay", garbled}, "garbled.rec:3: expected a frame and an event kind"},
       {{"--replay", cut}, "no end line"},
+      {{"--replay", endless}, "endless.rec:4: expected the last frame, from 0 to a day of frames"},
+      {{"--replay", backwards}, "backwards.rec:4: expected the last frame"},
+      {{"--replay", lowLevel}, "level.rec:4: expected a level number from 1 to 10"},
+      {{"--replay", nanEvent}, "nan.rec:4: expected finite numbers in an event"},
+      {{"--seconds", "nan"}, "--seconds needs a number of seconds above 0"},
+      {{"--seconds", "1e300"}, "--seconds needs a number of seconds above 0"},
+      {{"--content", data.path() + "/nowhere"}, "--content needs a folder of content"},
+      {{"--exec", data.path()}, "--exec needs a script file or -"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);

@@ -12,7 +12,7 @@
 
 namespace wb::app {
 
-PlayOutcome play(Engine& engine, const PlaySettings& s) {
+PlayOutcome play(Engine& engine, const PlaySettings& s, const AfterLevel& afterLevel) {
   PlayOutcome out;
   const auto wallStart = std::chrono::steady_clock::now();
   const double frameTime = 1.0 / s.fps;
@@ -35,6 +35,13 @@ PlayOutcome play(Engine& engine, const PlaySettings& s) {
   Scorekeeper scores;
   std::size_t nextAction = 0, nextEvent = 0;
   bool strayed = false;
+  auto takeStock = [&] {
+    out.levels = scores.results();
+    rec.endFrame = engine.clock().frameCount();
+    out.frames = rec.endFrame - firstFrame;
+    out.gameSeconds = engine.clock().time() - firstTime;
+    out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  };
 
   while (!engine.quitRequested()) {
     const std::int64_t frame = engine.clock().frameCount() + 1;
@@ -62,16 +69,16 @@ PlayOutcome play(Engine& engine, const PlaySettings& s) {
     }
     engine.frame(frameTime);
     scores.afterFrame();
+    if (afterLevel && scores.results().size() > out.levels.size()) {
+      takeStock();
+      afterLevel(out);
+    }
   }
   scores.finish();
   if (input) input->setRecorder(nullptr);
 
-  out.levels = scores.results();
+  takeStock();
   out.problems.insert(out.problems.end(), scores.problems().begin(), scores.problems().end());
-  rec.endFrame = engine.clock().frameCount();
-  out.frames = rec.endFrame - firstFrame;
-  out.gameSeconds = engine.clock().time() - firstTime;
-  out.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   return out;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct PlaySettings {
   const Recording* replay = nullptr;  // play this back instead of letting the bot play
 };
 
+struct PlayOutcome;
+// Called after each level's result is noted, with the outcome so far, so that what is written
+// of a run survives the run being killed later.
+using AfterLevel = std::function<void(const PlayOutcome& soFar)>;
+
 struct PlayOutcome {
   std::vector<LevelResult> levels;
   std::vector<std::string> problems;  // levels that ended without a screen, a replay that went astray
@@ -38,6 +44,6 @@ struct PlayOutcome {
 
 // Runs frames at 1/fps until the bot has played every level (or the recording ends). The engine
 // must have the platform and the game installed and the first scene loaded.
-PlayOutcome play(Engine& engine, const PlaySettings& settings);
+PlayOutcome play(Engine& engine, const PlaySettings& settings, const AfterLevel& afterLevel = {});
 
 }  // namespace wb::app

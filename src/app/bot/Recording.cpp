@@ -2,6 +2,7 @@
 // digits to read back bit for bit. Line order is the order things happened.
 #include "bot/Recording.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
@@ -13,6 +14,7 @@ namespace wb::app {
 namespace {
 
 constexpr const char* header = "wavebreaker recording 1";
+constexpr int kLevelCount = 10;
 
 const char* kindName(InputEvent::Kind k) {
   switch (k) {
@@ -188,11 +190,11 @@ std::optional<Recording> Recording::read(const std::string& path, std::string& w
       r.startValues.push_back(std::move(v));
     } else if (kind == "action") {
       RecordedAction a;
-      if (!(words >> a.frame >> a.what)) return bad("expected a frame and an action");
+      if (!(words >> a.frame >> a.what) || a.frame < 0) return bad("expected a frame and an action");
       if (a.what == "click") {
         if (!(words >> std::quoted(a.object))) return bad("expected the clicked object");
       } else if (a.what == "level") {
-        if (!(words >> a.level)) return bad("expected a level number");
+        if (!(words >> a.level) || a.level < 1 || a.level > kLevelCount) return bad("expected a level number from 1 to 10");
       } else if (a.what != "menu") {
         return bad("unknown action " + a.what);
       }
@@ -201,15 +203,24 @@ std::optional<Recording> Recording::read(const std::string& path, std::string& w
       RecordedEvent e;
       std::string type;
       InputEvent& ev = e.event;
-      if (!(words >> e.frame >> type) || !kindOf(type, ev.kind)) return bad("expected a frame and an event kind");
+      if (!(words >> e.frame >> type) || e.frame < 0 || !kindOf(type, ev.kind)) {
+        return bad("expected a frame and an event kind");
+      }
       if (!(words >> std::quoted(ev.name)) || !readFloat(words, ev.value) || !(words >> ev.pointer) ||
           !readFloat(words, ev.position.x) || !readFloat(words, ev.position.y) || !readFloat(words, ev.delta.x) ||
           !readFloat(words, ev.delta.y)) {
         return bad("expected name, value, pointer, position and motion");
       }
+      // No person's input is NaN or infinite, and either would spread through the game.
+      for (float f : {ev.value, ev.position.x, ev.position.y, ev.delta.x, ev.delta.y}) {
+        if (!std::isfinite(f)) return bad("expected finite numbers in an event");
+      }
       r.events.push_back(std::move(e));
     } else if (kind == "end") {
-      if (!(words >> r.endFrame)) return bad("expected the last frame");
+      // A day of frames at the recording's rate is far more than any game; more would never end.
+      if (!(words >> r.endFrame) || r.endFrame < 0 || r.endFrame > std::int64_t(r.fps) * 86400) {
+        return bad("expected the last frame, from 0 to a day of frames");
+      }
       ended = true;
     } else {
       return bad("unknown line " + kind);
