@@ -71,11 +71,20 @@ int runPlay(wb::Engine& engine, const wb::app::Options& o, const wb::app::Record
     }
     return problems;
   };
-  // A failure here is a failure at the end too, and reported there.
-  wb::app::PlayOutcome out = wb::app::play(engine, s, [&](const wb::app::PlayOutcome& soFar) { writeFiles(soFar); });
-
-  for (const auto& level : out.levels) std::printf("%s\n", wb::app::summaryLine(level).c_str());
-  std::fflush(stdout);
+  // Each level's line goes out as the level ends, so a watcher (the soak) sees the run as it goes.
+  std::size_t printed = 0;
+  auto printNew = [&printed](const wb::app::PlayOutcome& soFar) {
+    for (; printed < soFar.levels.size(); ++printed) {
+      std::printf("%s\n", wb::app::summaryLine(soFar.levels[printed]).c_str());
+    }
+    std::fflush(stdout);
+  };
+  // A failure to write here is a failure at the end too, and reported there.
+  wb::app::PlayOutcome out = wb::app::play(engine, s, [&](const wb::app::PlayOutcome& soFar) {
+    printNew(soFar);
+    writeFiles(soFar);
+  });
+  printNew(out);
   for (const auto& p : out.problems) std::fprintf(stderr, "wavebreaker: %s\n", p.c_str());
   std::fprintf(stderr, "wavebreaker: %lld frames, %.1f s of game time in %.1f s (%.1fx)\n",
                static_cast<long long>(out.frames), out.gameSeconds, out.wallSeconds,
