@@ -2,6 +2,7 @@
 #include "enemies/HealthManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "ui/Image.h"
 #include "ui/Text.h"
@@ -15,7 +16,8 @@ void HealthManager::describe(wb::Describe<HealthManager>& d) {
 }
 
 void HealthManager::ApplyDemage(int demage) {
-  if (health >= 1) health = std::clamp(health - demage, 0, 100);
+  // Widened: a content damage of INT_MIN or INT_MAX must not wrap the subtraction.
+  if (health >= 1) health = int(std::clamp(std::int64_t(health) - demage, std::int64_t(0), std::int64_t(100)));
   if (healthbar) healthbar->fill = float(health) / 100.f;
   if (healthPercentageTxt) healthPercentageTxt->text = std::to_string(health) + "%";
 }

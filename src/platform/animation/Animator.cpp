@@ -434,8 +434,13 @@ bool Animator::fireEvents(const AnimatorState& state, double from, double to) {
   }
   const double len = state.length;
   // One loop back, so an event at the clip's end (which falls on the next loop's start) is seen.
-  const double firstLoop = std::max(0.0, std::floor(from / len) - 1);
+  double firstLoop = std::max(0.0, std::floor(from / len) - 1);
   const double lastLoop = std::floor(to / len);
+  // More loops in one advance than events may fire: only the last ones can.
+  if (lastLoop - firstLoop > kMaxEventPasses) {
+    firstLoop = lastLoop - kMaxEventPasses;
+    report("state \"" + state.name + "\" loops too fast for its events; some were dropped");
+  }
   int passes = 0;
   for (double k = firstLoop; k <= lastLoop; k += 1) {
     for (const AnimationEvent& e : state.events) {

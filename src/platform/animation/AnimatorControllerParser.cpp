@@ -121,6 +121,8 @@ class Reader {
 };
 
 constexpr double kHuge = 1e9;
+constexpr double kShortestClip = 0.001;
+constexpr double kFastestSpeed = 1000;
 
 void parseParameters(const json& list, const std::string& pointer, AnimatorController& c, ContentErrors& errors) {
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -386,9 +388,11 @@ bool parseLayer(const json& j, const std::string& pointer, AnimatorController& c
       continue;
     }
     s.string("tag", state.tag, false);
-    s.number("length", state.length, 0, kHuge, true, "a clip length in seconds above 0");
+    // A clip shorter than a millisecond or played a thousand times too fast would loop
+    // millions of times a frame.
+    s.number("length", state.length, kShortestClip, kHuge, false, "a clip length in seconds of 0.001 or more");
     s.boolean("loop", state.loop);
-    s.number("speed", state.speed, 0, kHuge, false, "a speed of 0 or more");
+    s.number("speed", state.speed, 0, kFastestSpeed, false, "a speed from 0 to 1000");
     state.fullPath = layer.name + "." + state.name;
     state.nameHash = animatorHash(state.name);
     state.fullPathHash = animatorHash(state.fullPath);
@@ -462,6 +466,10 @@ std::shared_ptr<AnimatorController> parseAnimatorControllerText(std::string_view
   json doc = json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) {
     errors.add("", "expected JSON text");
+    return nullptr;
+  }
+  if (auto deep = tooDeep(doc)) {
+    errors.add(*deep, "nested deeper than " + std::to_string(kMaxContentDepth) + " levels");
     return nullptr;
   }
   return parseAnimatorController(doc, errors);

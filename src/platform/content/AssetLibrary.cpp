@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "content/JsonText.h"
 #include "core/Log.h"
 
 #ifndef WB_CONTENT_DIR
@@ -127,6 +128,7 @@ std::shared_ptr<Asset> AssetLibrary::load(std::string_view id, std::string* erro
   if (!in) return fail("", "no such asset file");
   nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
   if (doc.is_discarded()) return fail("", "not valid JSON");
+  if (auto deep = tooDeep(doc)) return fail(*deep, "nested deeper than " + std::to_string(kMaxContentDepth) + " levels");
   if (!doc.is_object() || !doc.contains("kind") || !doc["kind"].is_string()) {
     return fail("/kind", "expected the asset's kind as a string");
   }

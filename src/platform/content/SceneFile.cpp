@@ -4,8 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <glm/gtx/euler_angles.hpp>
 
@@ -36,6 +40,12 @@ namespace {
 
 std::string kindOf(const json& j) { return jsonShown(j); }
 
+// Beyond these no level is meant: an arena is a few hundred metres across. Far larger numbers
+// lose the precision physics and the nav mesh build need, and sizes beyond them allocate
+// without end.
+constexpr double kMaxCoordinate = 10000;  // metres from the parent, and degrees
+constexpr double kMaxScale = 1000;
+
 // JSON pointers escape "/" and "~" in keys.
 std::string pointerKey(const std::string& key) {
   std::string out;
@@ -47,13 +57,21 @@ std::string pointerKey(const std::string& key) {
   return out;
 }
 
-bool readVec3(const json& j, glm::vec3& out) {
+bool readVec3(const json& j, glm::vec3& out, double limit = kMaxCoordinate) {
   if (!j.is_array() || j.size() != 3) return false;
   for (int i = 0; i < 3; ++i) {
     if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
+    const double d = j[i].get<double>();
+    if (!(std::fabs(d) <= limit)) return false;
+    out[i] = float(d);
   }
   return true;
+}
+
+std::string vectorWithin(double limit) {
+  char text[96];
+  std::snprintf(text, sizeof text, "a vector [x, y, z] of numbers from -%g to %g", limit, limit);
+  return text;
 }
 
 glm::quat fromEuler(glm::vec3 degrees) {
@@ -153,8 +171,9 @@ void applyObjectKeys(const json& j, const std::string& pointer, ObjectDefinition
       else errors.add(at, "expected a boolean, got " + kindOf(value));
     } else if (key == "position" || key == "scale" || key == "rotation") {
       glm::vec3 v;
-      if (!readVec3(value, v)) {
-        errors.add(at, "expected a vector [x, y, z], got " + kindOf(value));
+      const double limit = key == "scale" ? kMaxScale : kMaxCoordinate;
+      if (!readVec3(value, v, limit)) {
+        errors.add(at, "expected " + vectorWithin(limit) + ", got " + kindOf(value));
         continue;
       }
       if (key == "position") def.position = v;
@@ -197,6 +216,29 @@ void applyObjectKeys(const json& j, const std::string& pointer, ObjectDefinition
 
 }  // namespace
 
+std::optional<std::string> tooDeep(const json& document) {
+  // Walked with a stack of its own: a recursive walk is what deep content would overflow.
+  struct Visit {
+    const json* value;
+    int depth;
+    std::string pointer;
+  };
+  std::vector<Visit> stack{{&document, 0, ""}};
+  while (!stack.empty()) {
+    Visit v = std::move(stack.back());
+    stack.pop_back();
+    if (v.depth > kMaxContentDepth) return v.pointer;
+    if (v.value->is_array()) {
+      for (std::size_t i = 0; i < v.value->size(); ++i) {
+        stack.push_back({&(*v.value)[i], v.depth + 1, v.pointer + "/" + std::to_string(i)});
+      }
+    } else if (v.value->is_object()) {
+      for (const auto& [key, child] : v.value->items()) stack.push_back({&child, v.depth + 1, v.pointer + "/" + pointerKey(key)});
+    }
+  }
+  return std::nullopt;
+}
+
 ObjectDefinition* ObjectDefinition::find(std::string_view path) {
   ObjectDefinition* at = this;
   while (!path.empty() && at) {
@@ -227,17 +269,19 @@ bool parseFieldValue(const json& j, const FieldType& type, Value& out, std::stri
       out = j.get<bool>();
       return true;
     case FieldKind::Int:
+      // The field checks the range of its own type when the value is set.
+      if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::uint64_t(INT64_MAX)) return expected("an integer");
       if (j.is_number_integer()) {
         out = j.get<std::int64_t>();
         return true;
       }
-      if (j.is_number_float() && j.get<double>() == double(std::int64_t(j.get<double>()))) {
-        out = std::int64_t(j.get<double>());
+      if (auto whole = j.is_number_float() ? detail::wholeNumber(Value(j.get<double>())) : std::nullopt) {
+        out = *whole;
         return true;
       }
       return expected("an integer");
     case FieldKind::Float:
-      if (!j.is_number()) return expected("a number");
+      if (!j.is_number() || !std::isfinite(j.get<double>())) return expected("a finite number");
       out = j.get<double>();
       return true;
     case FieldKind::String:
@@ -246,7 +290,7 @@ bool parseFieldValue(const json& j, const FieldType& type, Value& out, std::stri
       return true;
     case FieldKind::Vec3: {
       glm::vec3 v;
-      if (!readVec3(j, v)) return expected("a vector [x, y, z]");
+      if (!readVec3(j, v)) return expected(vectorWithin(kMaxCoordinate));
       out = v;
       return true;
     }
@@ -262,7 +306,12 @@ bool parseFieldValue(const json& j, const FieldType& type, Value& out, std::stri
         out = *type.enumTable->find(j.get<std::string>());
         return true;
       }
-      if (j.is_number_integer()) {
+      if (j.is_number_integer() && !j.is_number_unsigned() && type.enumTable->hasValue(j.get<std::int64_t>())) {
+        out = j.get<std::int64_t>();
+        return true;
+      }
+      if (j.is_number_unsigned() && j.get<std::uint64_t>() <= std::uint64_t(INT64_MAX) &&
+          type.enumTable->hasValue(j.get<std::int64_t>())) {
         out = j.get<std::int64_t>();
         return true;
       }
@@ -367,6 +416,10 @@ std::optional<SceneDefinition> parseScene(const std::string& name, const std::st
   }
   if (!doc.is_object()) {
     errors.add("", "expected an object with \"objects\"");
+    return std::nullopt;
+  }
+  if (auto deep = tooDeep(doc)) {
+    errors.add(*deep, "nested deeper than " + std::to_string(kMaxContentDepth) + " levels");
     return std::nullopt;
   }
   for (const auto& [key, value] : doc.items()) {

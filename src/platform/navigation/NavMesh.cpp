@@ -8,10 +8,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#include <glm/gtx/component_wise.hpp>
+
+#include "core/Log.h"
 
 namespace wb {
 namespace {
+
+constexpr float kMaxNavCoordinate = 20000;  // metres; float steps there are 2 mm, a voxel is 200
+constexpr int kMaxNavTiles = 1 << 14;
 
 // Frees Recast's intermediate products however a tile build ends.
 struct TileScratch {
@@ -246,6 +254,20 @@ std::shared_ptr<NavMesh> NavMesh::build(NavGeometry geometry) {
     for (glm::vec3 p : v) {
       m.bmin = glm::min(m.bmin, p);
       m.bmax = glm::max(m.bmax, p);
+    }
+    // Recast's voxels need the coordinates' precision, and a nav mesh holds 2^14 tiles: past
+    // either, the scene gets no nav mesh and says why, instead of a cut or broken one.
+    const double spanX = double(m.bmax.x) - m.bmin.x, spanZ = double(m.bmax.z) - m.bmin.z;
+    const double tileCount = (std::ceil(spanX / m.tileWorld) + 1) * (std::ceil(spanZ / m.tileWorld) + 1);
+    const float reach = std::max(glm::compMax(glm::abs(m.bmin)), glm::compMax(glm::abs(m.bmax)));
+    if (!(reach <= kMaxNavCoordinate) || tileCount > double(kMaxNavTiles)) {
+      char why[200];
+      std::snprintf(why, sizeof why,
+                    "nav mesh: the walkable geometry spans %.0f x %.0f m and reaches %.0f m from the origin; "
+                    "a nav mesh covers at most %d tiles within %.0f m: this scene has none",
+                    spanX, spanZ, double(reach), kMaxNavTiles, double(kMaxNavCoordinate));
+      log::line(why);
+      return mesh;
     }
     m.tilesX = int(std::ceil((m.bmax.x - m.bmin.x) / m.tileWorld)) + (m.bmax.x == m.bmin.x ? 1 : 0);
     m.tilesZ = int(std::ceil((m.bmax.z - m.bmin.z) / m.tileWorld)) + (m.bmax.z == m.bmin.z ? 1 : 0);

@@ -132,7 +132,21 @@ TEST_F(Content, MistakesAreReportedWithFileJsonPointerAndWhatWasExpected) {
        "content/scenes/Test.json: /objects/0/components/Fightr: unknown component \"Fightr\""},
       {R"({"objects": [{"nmae": "x"}]})", "content/scenes/Test.json: /objects/0/nmae: unknown key \"nmae\""},
       {R"({"objects": [{"position": [1, 2]}]})",
-       "content/scenes/Test.json: /objects/0/position: expected a vector [x, y, z], got a list"},
+       "content/scenes/Test.json: /objects/0/position: expected a vector [x, y, z] of numbers from -10000 to 10000, "
+       "got a list"},
+      // Numbers no level means, which would break the physics or the nav mesh build.
+      {R"({"objects": [{"position": [1e7, 0, 0]}]})",
+       "content/scenes/Test.json: /objects/0/position: expected a vector [x, y, z] of numbers from -10000 to 10000, "
+       "got a list"},
+      {R"({"objects": [{"scale": [1e4, 1, 1]}]})",
+       "content/scenes/Test.json: /objects/0/scale: expected a vector [x, y, z] of numbers from -1000 to 1000, "
+       "got a list"},
+      {R"({"objects": [{"components": {"Fighter": {"health": 1e308}}}]})",
+       "content/scenes/Test.json: /objects/0/components/Fighter/health: expected an integer, got 1e+308"},
+      {R"({"objects": [{"components": {"Fighter": {"health": 18446744073709551615}}}]})",
+       "content/scenes/Test.json: /objects/0/components/Fighter/health: expected an integer, got 18446744073709551615"},
+      {R"({"objects": [{"components": {"Fighter": {"weapon": 7}}}]})",
+       "content/scenes/Test.json: /objects/0/components/Fighter/weapon: expected a value of Weapon, got 7"},
       {R"({"objects": [{"components": {"Fighter": {"waves": [{"enemies": true}]}}}]})",
        "content/scenes/Test.json: /objects/0/components/Fighter/waves: item 0: enemies: expected an integer, got true"},
       {R"({"objects": [{"components": {"Fighter": {"strike": "hits/none"}}}]})",
@@ -148,6 +162,31 @@ TEST_F(Content, MistakesAreReportedWithFileJsonPointerAndWhatWasExpected) {
     ASSERT_FALSE(errors.empty()) << c.json;
     EXPECT_EQ(errors.front(), c.error);
   }
+}
+
+TEST_F(Content, ASceneNestedTooDeeplyIsRefusedWhereItGoesTooDeep) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < 20000; ++i) text += R"({"children": [)";
+  for (int i = 0; i < 20000; ++i) text += "]}";
+  text += "]}";
+  std::vector<std::string> errors;
+  EXPECT_TRUE(parse(text, errors).objects.empty());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("content/scenes/Test.json: /objects/0/children/0/children/0/", 0), 0u) << errors[0];
+  EXPECT_NE(errors[0].find(": nested deeper than 128 levels"), std::string::npos) << errors[0];
+}
+
+TEST_F(Content, AnIntegerBeyondItsFieldsRangeIsRefusedWhenTheSceneIsBuilt) {
+  std::vector<std::string> errors;
+  SceneDefinition scene = parse(R"({"objects": [{"name": "A", "components": {"Fighter": {"health": 2147483648}}}]})", errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  log::takeRecent();
+  instantiateScene(world(), scene);
+  auto lines = log::takeRecent();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "content/scenes/Test.json: /objects/0/components/Fighter/health: expected an integer from "
+                      "-2147483648 to 2147483647, got 2147483648");
+  EXPECT_EQ(world().find("A")->get<Fighter>()->health, 100);
 }
 
 TEST_F(Content, ABadFieldKeepsItsDefaultAndTheRestOfTheSceneStillLoads) {

@@ -7,6 +7,7 @@
 #include "NavFixture.h"
 #include "content/Instantiate.h"
 #include "core/Commands.h"
+#include "core/Log.h"
 #include "content/SceneFile.h"
 #include "navigation/NavGeometry.h"
 #include "navigation/NavMesh.h"
@@ -71,6 +72,34 @@ TEST_F(NavMeshTest, TheConsoleCommandTellsWhetherThereIsAMesh) {
   EXPECT_EQ((*navmesh)({}).rfind("tiles 49 polygons ", 0), 0u);  // 40 m in tiles of 6.4 m: 7 x 7
   world().destroyNow(level);
   EXPECT_EQ((*navmesh)({"rebuild"}), "none");
+}
+
+// Floors a hierarchy of scales can still make: too far for Recast's voxels to be precise, or
+// too wide for the tiles a mesh holds. Each gets no mesh and a line saying why, not a crash,
+// gigabytes, or a mesh cut off without a word.
+TEST_F(NavMeshTest, GeometryTooFarOrTooWideGetsNoMeshAndSaysWhy) {
+  const glm::quat still(1, 0, 0, 0);
+  const struct {
+    const char* name;
+    glm::vec3 center, halfExtents;
+  } cases[] = {
+      {"far away", {1e7f, 0, 0}, {20, 0.5f, 20}},
+      {"ten kilometres wide", {0, 0, 0}, {5000, 0.5f, 5000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NavGeometry geometry;
+    geometry.addBox(c.center, still, c.halfExtents);
+    log::takeRecent();
+    std::shared_ptr<NavMesh> mesh = NavMesh::build(geometry);
+    EXPECT_EQ(mesh->polygonCount(), 0);
+    auto lines = log::takeRecent();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("nav mesh: the walkable geometry spans", 0), 0u) << lines[0];
+  }
+  NavGeometry arena;
+  arena.addBox({0, 0, 0}, still, {150, 0.5f, 150});  // 300 m across: far wider than any arena
+  EXPECT_GT(NavMesh::build(arena)->polygonCount(), 0);
 }
 
 TEST_F(NavMeshTest, AMeshBuiltOnAnotherThreadFromAParsedSceneIsTakenAsItIs) {
