@@ -6,9 +6,12 @@
 #include "cameras/CameraLookAt.h"
 #include "cameras/DestroyByTime.h"
 #include "cameras/MoveActionCamera.h"
+#include "cameras/RayCastPoint.h"
 #include "enemies/EnemyAI_2.h"
 #include "content/DataAsset.h"
 #include "enemies/Boss.h"
+#include "enemies/BuntAI.h"
+#include "enemies/CheckForObject.h"
 #include "enemies/EnemyHealth.h"
 #include "enemies/EnemyHit.h"
 #include "enemies/EnemySettings.h"
@@ -42,7 +45,7 @@ void registerGameTypes() {
                                &typeOf<MoveActionCamera>(), &typeOf<Player>(), &typeOf<HealthManager>(),
                                &typeOf<PlayerHealth>(), &typeOf<EnemyHealth>(), &typeOf<EnemyAI_2>(),
                                &typeOf<AdManager>(), &typeOf<EnemySettings>(), &typeOf<Boss>(),
-                               &typeOf<SwordAI>(), &typeOf<BuntAI>(), &typeOf<MeleeCombatInput>(),
+                               &typeOf<SwordAI>(), &typeOf<BuntAI>(), &typeOf<RayCastPoint>(), &typeOf<CheckForObject>(), &typeOf<MeleeCombatInput>(),
                                &typeOf<leftHand>(), &typeOf<rightHand>(), &typeOf<leftFoot>(), &typeOf<rightFoot>(),
                                &typeOf<RightHandWeapons>(), &typeOf<Heath>(), &typeOf<ShurikenScript>(), &typeOf<Shuriken_Enemy>(), &typeOf<PickupScript>(), &typeOf<CheckPointScript>(),
                                &typeOf<Loading>(), &typeOf<MessageTxt>(), &typeOf<NumberEffect>(), &typeOf<Imagies>(),

@@ -2,11 +2,9 @@
 #include "enemies/Boss.h"
 
 #include "animation/Animator.h"
-#include "core/Engine.h"
 #include "core/SceneObject.h"
 #include "enemies/EnemyAI_2.h"
 #include "enemies/EnemySettings.h"
-#include "navigation/NavAgent.h"
 #include "player/MeleeCombatInput.h"
 
 void Boss::describe(wb::Describe<Boss>& d) {
@@ -31,26 +29,8 @@ bool Boss::checkForOtherEnemies(const std::vector<wb::SceneObject*>& enemies) {
 }
 
 void Boss::Attack() {
-  EnemyAI_2* brain = enemyAI_2.get();
-  if (!brain) return;
-  if (brain->agent) brain->agent->speed = 0;
-  brain->Rotate();
-  if (brain->wait) return;
-  brain->wait = true;
-  float pause = 0.7f;
-  const char* trigger = "kick1";
-  switch (wb::random().range(0, 3)) {
-    case 0:
-      trigger = "punch1";
-      pause = 0.8f;
-      break;
-    case 1: trigger = "punch2"; break;
-    default: break;
-  }
-  if (brain->anim) brain->anim->setTrigger(trigger);
-  // The pause routine belongs to the boss component, as the boss's own attack started it.
-  startRoutine(brain->SetWaitFalse(brain->waitCounter < brain->waitNumber ? pause : 2.f));
-  if (!brain->walkBack) ++brain->waitCounter;
+  // A boss needs no idle pose for its next attack; the pause routine is the boss component's own.
+  if (EnemyAI_2* brain = enemyAI_2.get()) brain->startAttack(*this, {"punch1", "punch2", "kick1"}, false);
 }
 
 void Boss::ThisEnemyState() {

@@ -9,6 +9,7 @@
 #include "core/Engine.h"
 #include "core/SceneObject.h"
 #include "enemies/Boss.h"
+#include "enemies/BuntAI.h"
 #include "enemies/EnemyHit.h"
 #include "enemies/EnemySettings.h"
 #include "enemies/SwordAI.h"
@@ -83,7 +84,8 @@ void EnemyAI_2::onBegin() {
   enemySettings = wb::Ref<EnemySettings>(object().get<EnemySettings>());
   bossScript = wb::Ref<Boss>(object().get<Boss>());
   wb::Random& r = wb::random();
-  waitNumber = r.range(1, 2);
+  // One or two light attacks before the first heavy one (the upper end of the range is excluded).
+  waitNumber = r.range(1, 3);
   walkBackNumber = enemySettings ? r.range(enemySettings->MinWalkback, enemySettings->MaxWalkback) : 1;
   ShurikenCount = enemySettings ? r.range(enemySettings->minShuriken, enemySettings->maxShuriken) : 0;
 }
@@ -151,6 +153,10 @@ void EnemyAI_2::onFrame() {
 }
 
 void EnemyAI_2::beginWalkBack() {
+  // A star's stun can end a walk-back without its "SetBoolTrue" (the stun cancels it), leaving
+  // the retreat point chosen and the arrival handled; a new walk-back starts from a clean slate,
+  // or the enemy would stand still, neither retreating nor coming back, for the rest of the level.
+  if (!walkBack) oneTime = oneTime1 = false;
   walkBack = true;
   walkBackcounter = 0;
   walkBackNumber = enemySettings ? wb::random().range(enemySettings->MinWalkback, enemySettings->MaxWalkback) : 1;
@@ -232,25 +238,18 @@ bool EnemyAI_2::checkForOtherEnemies(const std::vector<wb::SceneObject*>& enemie
   return true;
 }
 
-void EnemyAI_2::Attack() {
+void EnemyAI_2::Attack() { startAttack(*this, {"punch1", "punch2", "kick1"}, true); }
+
+void EnemyAI_2::startAttack(wb::Component& owner, const std::array<const char*, 3>& triggers, bool needsIdle) {
   if (agent) agent->speed = 0;
   Rotate();
-  if (!isState("Idle") || (anim && anim->inTransition(0)) || wait) return;
+  if (needsIdle && (!isState("Idle") || (anim && anim->inTransition(0)))) return;
+  if (wait) return;
   wait = true;
-  float pause = 0.7f;
-  switch (wb::random().range(0, 3)) {
-    case 0:
-      if (anim) anim->setTrigger("punch1");
-      pause = 0.8f;
-      break;
-    case 1:
-      if (anim) anim->setTrigger("punch2");
-      break;
-    default:
-      if (anim) anim->setTrigger("kick1");
-      break;
-  }
-  startRoutine(SetWaitFalse(waitCounter < waitNumber ? pause : 2.f));
+  const int pick = wb::random().range(0, 3);
+  if (anim) anim->setTrigger(triggers[std::size_t(pick)]);
+  const float light = pick == 0 ? 0.8f : 0.7f;
+  owner.startRoutine(SetWaitFalse(waitCounter < waitNumber ? light : 2.f));
   if (!walkBack) ++waitCounter;
 }
 
@@ -259,7 +258,8 @@ wb::Routine EnemyAI_2::SetWaitFalse(float time) {
   if (time == 2.f) {
     knockdown = true;
     waitCounter = 0;
-    waitNumber = wb::random().range(2, 4);
+    // Two to four, so that a later cycle has one to three light attacks between heavy ones.
+    waitNumber = wb::random().range(2, 5);
     ++walkBackcounter;
     if (walkBackcounter >= walkBackNumber) {
       co_await wb::seconds(1);

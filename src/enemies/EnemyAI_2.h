@@ -3,6 +3,7 @@
 // shurikens from its retreat point. The counters and flags the strike code reads live here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -77,6 +78,11 @@ class EnemyAI_2 : public wb::Component {
   void ThisEnemyState();
   bool checkForOtherEnemies(const std::vector<wb::SceneObject*>& enemies);
   void Attack();
+  // The start of an attack, shared by the brain, the sword add-on and the boss: stop and turn;
+  // then, unless an attack is still pausing (or, with `needsIdle`, the enemy is not standing idle),
+  // pull one of `triggers` (the first followed by a 0.8 s light pause, the others by 0.7 s) and
+  // start the pause on `owner`: a heavy 2 s one once this cycle's light attacks are used up.
+  void startAttack(wb::Component& owner, const std::array<const char*, 3>& triggers, bool needsIdle);
   // The post-attack pause and the heavy-attack bookkeeping; the sword and boss attacks start it too.
   wb::Routine SetWaitFalse(float time);
   void Rotate();

@@ -25,6 +25,7 @@
 #include "enemies/EnemyHealth.h"
 #include "enemies/EnemyHit.h"
 #include "enemies/EnemySettings.h"
+#include "enemies/BuntAI.h"
 #include "enemies/SwordAI.h"
 #include "navigation/NavAgent.h"
 #include "physics/Collider.h"
@@ -197,9 +198,13 @@ TEST_F(Content, FallHitAndThrowClipsCallTheirReceivers) {
 }
 
 // A strike lands only through its clip's event: an attack without one never hurts, one with two
-// hurts twice, and an event whose asset failed to load is dropped from the controller.
+// hurts twice, and an event whose asset failed to load is dropped from the controller. Sword and
+// bat swings strike through their fighters' add-ons; a sword swing tests the player's guard first,
+// with the same strike number.
 TEST_F(Content, EveryAttackStateStrikesOnceWithALoadedStrikeAsset) {
   const std::set<std::string> attacks = {"Punch1", "Punch2", "Punch3", "Kick1", "Kick2", "Kick3"};
+  const std::map<std::string, std::string> swingOperation = {{"EnemySword", "Check4SwordHit"},
+                                                             {"EnemyBunt", "Check4BuntHit"}};
   for (const auto& cc : controllerCases()) {
     auto c = controller(cc.file);
     ASSERT_TRUE(c);
@@ -208,16 +213,33 @@ TEST_F(Content, EveryAttackStateStrikesOnceWithALoadedStrikeAsset) {
       if (!attacks.contains(state.name) && state.tag != "Attack" && state.tag != "Swing") continue;
       SCOPED_TRACE(cc.file + " " + state.name);
       checked.insert(state.name);
-      std::vector<const AnimationEvent*> strikes;
+      const auto swing = swingOperation.find(cc.file);
+      const std::string op = state.tag == "Swing" && swing != swingOperation.end() ? swing->second : "Check4Hit";
+      std::vector<const AnimationEvent*> strikes, guards;
       for (const auto& e : state.events) {
-        if (e.operation == "Check4Hit") strikes.push_back(&e);
+        if (e.operation == "Check4Hit" || e.operation == "Check4BuntHit" || e.operation == "Check4SwordHit") {
+          strikes.push_back(&e);
+        }
+        if (e.operation == "CheckForPlayer_Block") guards.push_back(&e);
       }
       ASSERT_EQ(strikes.size(), 1u);
+      EXPECT_EQ(strikes[0]->operation, op);
+      EXPECT_GT(strikes[0]->time, 0.0);
+      EXPECT_LT(strikes[0]->time, state.length) << "the impact must fall inside the clip";
+      if (op == "Check4SwordHit") {
+        const auto* a = strikes[0]->argument.as<std::int64_t>();
+        ASSERT_TRUE(a) << "no strike number";
+        EXPECT_TRUE(*a >= 1 && *a <= 3) << *a;
+        ASSERT_EQ(guards.size(), 1u);
+        ASSERT_TRUE(guards[0]->argument.as<std::int64_t>());
+        EXPECT_EQ(*guards[0]->argument.as<std::int64_t>(), *a);
+        EXPECT_LT(guards[0]->time, strikes[0]->time) << "the guard test comes before the impact";
+        continue;
+      }
+      EXPECT_TRUE(guards.empty());
       const auto* asset = strikes[0]->argument.as<std::shared_ptr<Asset>>();
       ASSERT_TRUE(asset && *asset) << "no asset argument";
       EXPECT_TRUE(std::dynamic_pointer_cast<EnemyHit>(*asset)) << (*asset)->id() << " is not a strike asset";
-      EXPECT_GT(strikes[0]->time, 0.0);
-      EXPECT_LT(strikes[0]->time, state.length) << "the impact must fall inside the clip";
     }
     for (const auto& a : attacks) EXPECT_TRUE(checked.contains(a)) << cc.file << " has no " << a;
   }
@@ -494,7 +516,7 @@ TEST_F(ContentScene, EachTypeIsSetUpWhenTheSceneStartsAndStandsStillUntilItsBrai
       {Type::Unarmed, 1.2f, "EnemyUnarmed", nullptr}, {Type::Sword, 1.5f, "EnemySword", "Swords"},
       {Type::Bunt, 1.5f, "EnemyBunt", "Bunts"},       {Type::Torch, 1.5f, "EnemyBunt", "Torchs"},
       {Type::Mutant, 2.f, "EnemyMutant", nullptr},    {Type::Boss, 2.f, "EnemyUnarmed", nullptr},
-      {Type::Hammar, 1.5f, "EnemyBunt", "Hammars"}};
+      {Type::Hammar, 1.5f, "EnemyUnarmed", "Hammars"}};
   std::string enemies;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const float angle = float(i) * 6.2831853f / float(cases.size());

@@ -5,6 +5,7 @@
 #include "ArenaFixture.h"
 #include "navigation/NavAgent.h"
 
+#include <functional>
 #include <set>
 
 namespace wb::test {
@@ -133,7 +134,7 @@ TEST_F(EnemyBrain, LightAttacksThenAHeavyOneWithItsLongPause) {
   EXPECT_TRUE(b->knockdown) << "then a heavy one";
   EXPECT_EQ(b->waitCounter, 1) << "reset by the heavy attack, then counted";
   EXPECT_GE(b->waitNumber, 2);
-  EXPECT_LE(b->waitNumber, 3);
+  EXPECT_LE(b->waitNumber, 4);
   EXPECT_EQ(b->walkBackcounter, 1);
   step(1.9);
   EXPECT_TRUE(b->wait);
@@ -183,6 +184,47 @@ TEST_F(EnemyBrain, ThreeSecondsOfDeniedTurnsInReachStartAWalkBack) {
   holdA(0.3);
   EXPECT_TRUE(brain("Grunt")->walkBack);
   EXPECT_EQ(brain("Grunt")->hitCount, attacks) << "no attack meanwhile";
+}
+
+TEST_F(EnemyBrain, TheFirstCycleHasOneOrTwoLightAttacksAndLaterOnesOneToThree) {
+  std::string all;
+  for (int i = 0; i < 12; ++i) all += (i ? "," : "") + enemy("E" + std::to_string(i), "Unarmed", float(i) - 6, 9);
+  load(all);
+  std::set<int> first;
+  for (int i = 0; i < 12; ++i) first.insert(brain("E" + std::to_string(i))->waitNumber);
+  EXPECT_EQ(first, (std::set<int>{1, 2}));
+  // Every heavy attack draws the next cycle's count: light attacks then number waitNumber - 1.
+  EnemyAI_2* b = brain("E0");
+  b->walkBackNumber = 999;
+  std::set<int> later;
+  for (int i = 0; i < 40; ++i) {
+    b->startRoutine(b->SetWaitFalse(2.f));
+    later.insert(b->waitNumber);
+  }
+  EXPECT_EQ(later, (std::set<int>{2, 3, 4}));
+}
+
+TEST_F(EnemyBrain, AStarThatStunsAnEnemyAtItsRetreatPointLeavesItsNextWalkBackWhole) {
+  // A second enemy far off, so that the star stuns (a lone enemy is only hurt).
+  load(shipped("Unarmed", "Grunt", 0, 2, R"("EnemyAI_2": {"enabled": true})") + "," + shipped("Unarmed", "Other", 9, 9));
+  EnemyAI_2* b = brain("Grunt");
+  auto waitFor = [&](double seconds, const std::function<bool()>& done) {
+    for (int i = 0; i < int(seconds * 60) && !done(); ++i) frames(1);
+    return done();
+  };
+  b->walkBack = true;
+  ASSERT_TRUE(waitFor(6, [&] { return b->oneTime1; })) << "arrived; its return is due in 2 s";
+  player().ShurikenInstantiate();  // straight ahead, where the enemy waits
+  ASSERT_TRUE(waitFor(1, [&] { return b->shurikenBool; }));
+  EXPECT_FALSE(b->walkBack) << "the stun ends the walk-back and cancels its return";
+  // The next walk-back, begun by a heavy attack's bookkeeping, must retreat and come back again.
+  ASSERT_TRUE(waitFor(6, [&] { return !b->shurikenBool && !b->wait; }));
+  b->walkBackNumber = 1;
+  b->walkBackcounter = 0;
+  b->wait = true;
+  b->startRoutine(b->SetWaitFalse(2.f));
+  ASSERT_TRUE(waitFor(2, [&] { return b->walkBack; }));
+  EXPECT_TRUE(waitFor(10, [&] { return !b->walkBack; })) << "frozen at a stale retreat point";
 }
 
 TEST_F(EnemyBrain, TheRetreatSearchEndsEvenWhereNoPathExists) {

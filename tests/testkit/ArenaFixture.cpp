@@ -6,7 +6,7 @@
 #include "content/AssetLibrary.h"
 #include "scenes/SceneDirector.h"
 
-#include <fstream>
+#include <filesystem>
 
 namespace wb::test {
 
@@ -16,6 +16,13 @@ void ArenaFixture::SetUpTestSuite() {
 }
 
 ArenaFixture::ArenaFixture() {
+  // The real controllers, strike assets, effects, clips and enemy templates of the game's content;
+  // the stand-ins written below come after, so that they win over a shipped file of the same name.
+  for (const char* dir : {"animators", "hits", "clips", "templates/effects", "templates/enemies"}) {
+    std::filesystem::create_directories(folder.root() + "/" + dir);
+    std::filesystem::copy(AssetLibrary::defaultRoot() + "/" + dir, folder.root() + "/" + dir,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
   folder.write("clips/thud.json", R"({"kind": "AudioClip", "tone": {"frequency": 90, "length": 0.2}})");
   folder.write("templates/SwordDummy.json", R"({"kind": "Template", "name": "SwordDummy"})");
   folder.write("templates/SwordDummy1.json", R"({"kind": "Template", "name": "SwordDummy1"})");
@@ -32,11 +39,13 @@ ArenaFixture::ArenaFixture() {
   folder.write("templates/EnemyStar.json", R"({"kind": "Template", "name": "EnemyStar", "components": {
     "SphereCollider": {"radius": 0.15, "trigger": true}, "RigidBody": {"mass": 0.2, "useGravity": false},
     "Shuriken_Enemy": {}}})");
-  // The real controllers of the game's content.
-  for (const char* c : {"Fighter", "PlayerUnarmed", "PlayerSword", "PlayerBuntTorch"}) {
-    std::ifstream in(AssetLibrary::defaultRoot() + "/animators/" + c + ".json");
-    folder.write(std::string("animators/") + c + ".json", std::string(std::istreambuf_iterator<char>(in), {}));
-  }
+}
+
+std::string ArenaFixture::shipped(const std::string& kind, const std::string& name, float x, float z,
+                                  const std::string& components) {
+  return R"({"template": "templates/enemies/)" + kind + R"(", "name": ")" + name + R"(", "position": [)" +
+         std::to_string(x) + ", 0, " + std::to_string(z) + R"(], "rotation": [0, 180, 0])" +
+         (components.empty() ? "" : R"(, "components": {)" + components + "}") + "}";
 }
 
 std::string ArenaFixture::enemy(const std::string& name, const std::string& type, float x, float z,
@@ -97,12 +106,14 @@ void ArenaFixture::load(const std::string& enemies, int sceneIndex) {
       "unArmedControls": ["UI/Fists"], "swordControls": ["UI/Blade0", "UI/Blade1", "UI/Blade2"],
       "buntControls": ["UI/Bat"], "ActionCamera": "ActionCamera", "levelKo": "Ko", "player": ")" + playerName + R"("}}},
     {"name": "Registry", "components": {"DataScript": {"enemynames": ["Rex", "Kano"],
-      "UnarmedAnimator": "animators/Fighter", "SwordAnimator": "animators/Fighter",
-      "BuntAnimator": "animators/Fighter", "MutantAnimator": "animators/Fighter",
+      "UnarmedAnimator": "animators/Fighter", "SwordAnimator": ")" + swordAnimator + R"(",
+      "BuntAnimator": ")" + buntAnimator + R"(", "MutantAnimator": "animators/Fighter",
       "EnemyDeathSound": "clips/thud", "swordDummy": ["templates/SwordDummy", "templates/SwordDummy1", "templates/SwordDummy2"],
       "hammarDummy": "templates/HammerDummy", "levelStartVocalSound1_Male": "clips/shout",
       "punchHit1": ["clips/thud", "clips/thud"], "punchHit2": ["clips/thud", "clips/thud"],
       "punchHit3": ["clips/thud", "clips/thud"], "hurtSounds": ["clips/thud", "clips/thud", "clips/thud", "clips/thud"],
+      "_femaleHurtSound": ["clips/hurtFemale"], "swordHitSounds": ["clips/swordHit"], "blockSounds": ["clips/swordBlock"],
+      "enemyHitParticals": "templates/effects/EnemyHit", "blockParticle": "templates/effects/Block",
       "jumpParticle": "templates/Dust", "playerDeathSoundEffect": "clips/thud",
       "enemyShuriken": "templates/EnemyStar", "bloodEffect": "templates/Blood", "knifeHit": "clips/thud",
       "PlayerShuriken": "templates/PlayerStar", "buntDummy": "templates/BatDummy", "torchDummy": "templates/TorchDummy",

@@ -24,7 +24,15 @@ class ArenaFixture : public SceneFixture {
   // `extra` adds components: `"Boss": {}`.
   static std::string enemy(const std::string& name, const std::string& type, float x, float z,
                            const std::string& brain = R"({"enabled": true})", const std::string& extra = "");
+  // An enemy made from a shipped template of content/templates/enemies (`kind` "Sword", "Bunt"...),
+  // facing the player's start (-z); `components` overrides the template's fields: `"SwordAI": {}`.
+  static std::string shipped(const std::string& kind, const std::string& name, float x, float z,
+                             const std::string& components = "");
   void load(const std::string& enemies, int sceneIndex = 2);
+  // The registry's controllers for sword and bat fighters (before load): tests of those fighters
+  // name the shipped ones, "animators/EnemySword" and "animators/EnemyBunt".
+  std::string swordAnimator = "animators/Fighter";
+  std::string buntAnimator = "animators/Fighter";
   // The player object's name (before load): "Player2Rig..." fighters hit lighter, "scifi..." are female.
   std::string playerName = "Hero";
 
