@@ -449,7 +449,7 @@ def gameplay_panel():
         touch("BuntKickBtn", "KICK", "Kick", (1, 1), (-250, -190), 110, active=False),
         touch("BuntStrongPunchBtn", "POWER", "StrongPunch", (1, 1), (-110, -260), 110, active=False),
     ]
-    return panel("GamePlayPanel", [
+    hud = panel("GamePlayPanel", [
         obj("Controls", stretch(), controls),
         text("TimeTxt", "00:00", top, (0, 40), (220, 56), font=40),
         obj("Cash", rect((1, 0), (-250, 40), (200, 48)), [
@@ -478,6 +478,14 @@ def gameplay_panel():
         image("WeaponDropBtn", "sprites/swordIcon", (1, 0), (-60, 140), (80, 80), active=False,
               extra={"Button": {"calls": [call("DropWeapon")]}}),
     ], background=None)
+    desktop_play(hud)
+    return hud
+
+
+def desktop_play(hud):
+    """The fight's HUD holds the mouse for looking and shows the on-screen controls to touch only."""
+    hud["components"]["PointerCapture"] = {}
+    hud["components"]["DeviceControls"] = {"touch": [gp_path("Controls")]}
 
 
 def gp_path(name):

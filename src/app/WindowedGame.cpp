@@ -13,6 +13,7 @@
 
 #include "Console.h"
 #include "core/Engine.h"
+#include "input/Input.h"
 #include "input/SdlInput.h"
 #include "render/RenderModule.h"
 #include "render/RenderSetup.h"
@@ -123,6 +124,8 @@ int runWindowed(Engine& engine, const WindowOptions& o) {
     return 1;
   }
   startSdlGamepads();
+  // A desktop window is played with keys and the mouse until a pad or a finger says otherwise.
+  if (Input* input = Input::current()) input->setLastDevice(InputDevice::KeyboardMouse);
   if (o.screenshotAt) view->screenshotAt(*o.screenshotAt, o.screenshotFile);
   return o.exec ? console(engine, *view, o) : play(engine, *view, o);
 }

@@ -27,15 +27,15 @@ class MeleeCombatInput : public wb::CharacterInput, public wb::MeleeFighter {
 
   wb::InputBinding weakAttackInput{"Mouse0", "RB", "RB"};
   wb::InputBinding strongAttackInput{"Alpha1", "RT", "RT"};
-  wb::InputBinding blockInput{"T", "T", "T"};
-  wb::InputBinding kickAttackInput{"K", "RB", "RB"};
-  wb::InputBinding throwAttackInput{"H", "RB", "RB"};
-  wb::InputBinding swordAttack1{"M", "RB", "RB"};
-  wb::InputBinding swordAttack2{"N", "RB", "RB"};
-  wb::InputBinding swordCombo1{"O", "RB", "RB"};
-  wb::InputBinding swordCombo2{"P", "RB", "RB"};
-  wb::InputBinding swordCombo3{"I", "RB", "RB"};
-  wb::InputBinding buntAttackInput{"Y", "RB", "RB"};
+  wb::InputBinding blockInput{"T", "LT", "T", "Mouse1"};
+  wb::InputBinding kickAttackInput{"K", "LB", "RB"};
+  wb::InputBinding throwAttackInput{"H", "X", "RB"};
+  wb::InputBinding swordAttack1{"M", "B", "RB"};
+  wb::InputBinding swordAttack2{"N", "DPadRight", "RB"};
+  wb::InputBinding swordCombo1{"O", "DPadUp", "RB"};
+  wb::InputBinding swordCombo2{"P", "DPadLeft", "RB"};
+  wb::InputBinding swordCombo3{"I", "DPadDown", "RB"};
+  wb::InputBinding buntAttackInput{"Y", "Y", "RB"};
   wb::Ref<wb::MeleeManager> meleeManager;
   bool attacking = false;  // read through isAttacking()
   bool blocking = false;   // read through isBlocking()

@@ -21,11 +21,13 @@ class CharacterInput : public Component {
   std::string rotateCameraXInput = "Mouse X";
   std::string rotateCameraYInput = "Mouse Y";
   std::string cameraZoomInput = "Mouse ScrollWheel";
+  // Every pad control does one thing: the face buttons, shoulders and d-pad belong to the
+  // fighter's moves, so locomotion keeps A (jump) and the less used sticks' clicks and Back.
   InputBinding sprintInput{"LeftShift", "LeftStickClick", "Sprint"};
-  InputBinding crouchInput{"C", "RightStickClick", "Crouch"};
-  InputBinding strafeInput{"Tab", "RightStickClick", "Strafe"};
-  InputBinding jumpInput{"Space", "X", "Jump"};
-  InputBinding rollInput{"Q", "B", "Roll"};
+  InputBinding crouchInput{"C", "Back", "Crouch"};
+  InputBinding strafeInput{"Tab", "", "Strafe"};
+  InputBinding jumpInput{"Space", "A", "Jump"};
+  InputBinding rollInput{"Q", "RightStickClick", "Roll"};
   // Look sensitivity: both look axes are multiplied by it before they turn the camera.
   float Sensitivity = 1.f;
 

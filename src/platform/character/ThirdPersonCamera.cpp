@@ -1,4 +1,5 @@
-// Orbiting, zooming and following; the lock-on's choice of target.
+// Orbiting, zooming and following; the lock-on's eased aim and its sticky choice of target;
+// keeping the camera on the near side of walls.
 #include "character/ThirdPersonCamera.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -7,8 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Engine.h"
 #include "core/SceneObject.h"
 #include "core/World.h"
+#include "physics/Raycast.h"
+#include "physics/RigidBody.h"
 
 namespace wb {
 
@@ -25,10 +29,17 @@ void ThirdPersonCamera::describe(Describe<ThirdPersonCamera>& d) {
       .field("yMaxLimit", &ThirdPersonCamera::yMaxLimit)
       .field("zoomStep", &ThirdPersonCamera::zoomStep)
       .field("mouseX", &ThirdPersonCamera::mouseX)
-      .field("mouseY", &ThirdPersonCamera::mouseY);
+      .field("mouseY", &ThirdPersonCamera::mouseY)
+      .field("lockShoulder", &ThirdPersonCamera::lockShoulder)
+      .field("lockDeadZone", &ThirdPersonCamera::lockDeadZone)
+      .field("lockEase", &ThirdPersonCamera::lockEase)
+      .field("lockTurnSpeed", &ThirdPersonCamera::lockTurnSpeed)
+      .field("lookOverrideTime", &ThirdPersonCamera::lookOverrideTime)
+      .field("wallMargin", &ThirdPersonCamera::wallMargin);
 }
 
 void ThirdPersonCamera::rotateCamera(float x, float y) {
+  if (x != 0.f) sinceLook_ = 0.f;
   mouseX = std::remainder(mouseX + x * xSensitivity, 360.f);
   mouseY = std::clamp(mouseY - y * ySensitivity, yMinLimit, yMaxLimit);
 }
@@ -37,33 +48,92 @@ void ThirdPersonCamera::zoom(float amount) {
   distance = std::clamp(distance - amount * zoomStep, minDistance, maxDistance);
 }
 
+bool ThirdPersonCamera::lockAim(float& yaw) const {
+  auto* lock = object().get<LockOn>();
+  if (!target || !lock || !lock->isActiveAndEnabled() || !lock->currentTarget) return false;
+  const glm::vec3 to = lock->currentTarget->position() - target->position();
+  const float d = glm::length(glm::vec2(to.x, to.z));
+  if (d < 0.05f) return false;
+  // Standing `shoulder` to the right of the line to the target, the camera must turn toward
+  // the target by asin(shoulder / d) to have it straight ahead. A target closer than twice the
+  // shoulder would need a turn of more than 30 degrees: the shoulder shrinks with it instead.
+  const float shoulder = std::min(lockShoulder + rightOffset, 0.5f * d);
+  yaw = glm::degrees(std::atan2(to.x, to.z) - std::asin(shoulder / d));
+  return true;
+}
+
+void ThirdPersonCamera::easeTowardLock(float dt) {
+  float aim = 0.f;
+  if (sinceLook_ < lookOverrideTime || !lockAim(aim)) {
+    turning_ = false;
+    return;
+  }
+  const float off = std::remainder(aim - mouseX, 360.f);
+  if (!turning_ && std::abs(off) > lockDeadZone) turning_ = true;
+  if (!turning_) return;
+  // Eased, with a top speed, and never more than 12 degrees in one frame however long it was:
+  // a view that jumps is lost to the eye.
+  const float limit = std::min(lockTurnSpeed * dt, 12.f);
+  const float turn = std::clamp(off * std::min(1.f, lockEase * dt), -limit, limit);
+  mouseX = std::remainder(mouseX + turn, 360.f);
+  if (std::abs(off - turn) < 0.5f) turning_ = false;
+}
+
+namespace {
+// Walls, floors, fences and props block the camera; fighters (tagged) and loose things (with a
+// body) do not, or every passing enemy would punch the view into the player's back.
+bool blocksCamera(const RayHit& hit) {
+  const SceneObject* o = hit.object();
+  return o && o->compareTag("Untagged") && !o->get<RigidBody>();
+}
+}  // namespace
+
+float ThirdPersonCamera::keepOutOfWalls(glm::vec3 pivot, glm::vec3 wanted) const {
+  const glm::vec3 along = wanted - pivot;
+  const float length = glm::length(along);
+  if (length < 1e-4f) return 1.f;
+  for (const RayHit& hit : castRayAll(pivot, along, length + wallMargin)) {
+    if (blocksCamera(hit)) return std::clamp((hit.distance - wallMargin) / length, 0.05f, 1.f);
+  }
+  return 1.f;
+}
+
 void ThirdPersonCamera::follow() {
   if (!target) return;
+  const float dt = Engine::exists() ? float(clock().deltaTime()) : 0.f;
+  sinceLook_ += dt;
+  easeTowardLock(dt);
+  float aim = 0.f;
+  const float shoulder = lockAim(aim) ? lockShoulder : 0.f;
   const glm::vec3 pivot = target->position() + glm::vec3(0, height, 0);
-  if (auto* lock = object().get<LockOn>(); lock && lock->isActiveAndEnabled() && lock->currentTarget) {
-    glm::vec3 to = lock->currentTarget->position() - target->position();
-    if (glm::length2(glm::vec2(to.x, to.z)) > 1e-4f) mouseX = glm::degrees(std::atan2(to.x, to.z));
-  }
   const glm::quat orbit = glm::angleAxis(glm::radians(mouseX), glm::vec3(0, 1, 0)) *
                           glm::angleAxis(glm::radians(mouseY), glm::vec3(1, 0, 0));
-  object().setPosition(pivot + orbit * glm::vec3(rightOffset, 0, -distance));
+  const glm::vec3 wanted = pivot + orbit * glm::vec3(rightOffset + shoulder, 0, -distance);
+  object().setPosition(pivot + (wanted - pivot) * keepOutOfWalls(pivot, wanted));
   object().setRotation(orbit);
 }
 
 void LockOn::onFrame() {
-  SceneObject* best = nullptr;
-  float bestDistance = range * range;
   // Measured from the fighter the camera follows, not from the camera itself.
   auto* cam = object().get<ThirdPersonCamera>();
   const glm::vec3 from = cam && cam->target ? cam->target->position() : object().position();
+  auto distanceTo = [&](const SceneObject& o) { return glm::distance(o.position(), from); };
+
+  SceneObject* kept = currentTarget.get();
+  if (kept && (!kept->activeInHierarchy() || !kept->compareTag(targetTag) || distanceTo(*kept) > range + keepMargin)) {
+    kept = nullptr;
+  }
+  SceneObject* nearest = nullptr;
+  float nearestDistance = range;
   for (SceneObject* o : world().findAllWithTag(targetTag)) {
-    float d = glm::distance2(o->position(), from);
-    if (d <= bestDistance) {
-      bestDistance = d;
-      best = o;
+    const float d = distanceTo(*o);
+    if (d <= nearestDistance) {
+      nearestDistance = d;
+      nearest = o;
     }
   }
-  currentTarget = Ref<SceneObject>(best);
+  if (kept && (!nearest || nearestDistance > distanceTo(*kept) - switchMargin)) nearest = kept;
+  currentTarget = Ref<SceneObject>(nearest);
 }
 
 }  // namespace wb

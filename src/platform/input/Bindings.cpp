@@ -47,7 +47,7 @@ BindingTable BindingTable::defaults() {
   t.button("Fire1", {"Mouse0", "LeftControl"}, {"A"});
   t.button("Fire2", {"Mouse1", "LeftAlt"}, {"B"});
   t.button("Fire3", {"Mouse2", "LeftShift"}, {"X"});
-  t.button("Jump", {"Space"}, {"Y"});
+  t.button("Jump", {"Space"}, {"A"});
   t.button("Submit", {"Return"}, {"Start"});
   t.button("Cancel", {"Escape"}, {"Back"});
   return t;

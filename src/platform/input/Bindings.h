@@ -12,17 +12,24 @@ namespace wb {
 
 // One game input named three times: a key, a gamepad control and an on-screen control, as the
 // player's combat bindings are configured ({"keyboard": "Mouse0", "gamepad": "RB", "touch":
-// "RB"}). Any part may be empty. Input::pressed(binding) and friends read all three.
+// "RB"}). Any part may be empty. Input::pressed(binding) and friends read all of them.
+// `alternate` is a second key or mouse button for the same input (the right mouse button beside
+// the block key), kept apart so that rebinding `keyboard` leaves the mouse where it was.
 struct InputBinding {
   static constexpr const char* typeName = "InputBinding";
+  InputBinding() = default;
+  InputBinding(std::string key, std::string pad, std::string onScreen, std::string second = {})
+      : keyboard(std::move(key)), gamepad(std::move(pad)), touch(std::move(onScreen)), alternate(std::move(second)) {}
   std::string keyboard;
   std::string gamepad;
   std::string touch;
+  std::string alternate;
 
   static void describe(Describe<InputBinding>& d) {
     d.field("keyboard", &InputBinding::keyboard)
         .field("gamepad", &InputBinding::gamepad)
-        .field("touch", &InputBinding::touch);
+        .field("touch", &InputBinding::touch)
+        .field("alternate", &InputBinding::alternate);
   }
 };
 
@@ -50,7 +57,7 @@ class BindingTable {
  public:
   // "Horizontal", "Vertical" (keys, arrows, left stick), "Mouse X", "Mouse Y" (mouse motion at
   // 0.1 a pixel, right stick), "Mouse ScrollWheel", "Fire1" (Mouse0, LeftControl, pad A),
-  // "Fire2" (Mouse1, LeftAlt, pad B), "Fire3" (Mouse2, LeftShift, pad X), "Jump" (Space, pad Y),
+  // "Fire2" (Mouse1, LeftAlt, pad B), "Fire3" (Mouse2, LeftShift, pad X), "Jump" (Space, pad A),
   // "Submit" (Return, pad Start), "Cancel" (Escape, pad Back).
   static BindingTable defaults();
 

@@ -66,6 +66,7 @@ struct Input::Impl {
   std::map<std::string, float, std::less<>> scriptHold;
   std::set<std::string, std::less<>> scriptOnce;
 
+  InputDevice device = InputDevice::Touch;
   glm::vec2 mouse{0.f};
   glm::vec2 mouseDelta{0.f};
   float wheel = 0.f;
@@ -100,24 +101,34 @@ struct Input::Impl {
 
   void apply(const InputEvent& e, float deadZone) {
     switch (e.kind) {
-      case InputEvent::Kind::Key: setKey(e.name, e.value != 0.f); break;
+      case InputEvent::Kind::Key:
+        setKey(e.name, e.value != 0.f);
+        if (e.value != 0.f) device = InputDevice::KeyboardMouse;
+        break;
       case InputEvent::Kind::MouseMotion:
+        if (e.delta != glm::vec2(0.f)) device = InputDevice::KeyboardMouse;
         mouse = e.position;
         mouseDelta += e.delta;
         router.move(0, e.position);
         break;
-      case InputEvent::Kind::MouseWheel: wheel += e.value; break;
+      case InputEvent::Kind::MouseWheel:
+        wheel += e.value;
+        device = InputDevice::KeyboardMouse;
+        break;
       case InputEvent::Kind::Gamepad: {
         float v = std::clamp(e.value, -1.f, 1.f);
         if (isStick(e.name)) {
           const float size = std::abs(v);
           v = size < deadZone ? 0.f : std::copysign((size - deadZone) / (1.f - deadZone), v);
         }
+        // A stick resting a little off centre is not a person picking up the pad.
+        if (std::abs(v) >= 0.5f) device = InputDevice::Gamepad;
         pad[e.name] = v;
         padPeak[e.name] = merge(padPeak[e.name], v);
         break;
       }
       case InputEvent::Kind::PointerDown:
+        device = e.pointer == 0 ? InputDevice::KeyboardMouse : InputDevice::Touch;
         if (e.pointer == 0) mouse = e.position;
         if (!router.down(e.pointer, e.position) && e.pointer == 0) {
           mouse0ToGame = true;
@@ -239,19 +250,28 @@ bool Input::keyReleased(std::string_view key) const {
 }
 
 bool Input::held(const InputBinding& b) const {
-  return keyHeld(b.keyboard) || held(b.gamepad) || held(b.touch);
+  return keyHeld(b.keyboard) || keyHeld(b.alternate) || held(b.gamepad) || held(b.touch);
 }
 bool Input::pressed(const InputBinding& b) const {
-  return keyPressed(b.keyboard) || pressed(b.gamepad) || pressed(b.touch);
+  return keyPressed(b.keyboard) || keyPressed(b.alternate) || pressed(b.gamepad) || pressed(b.touch);
 }
 bool Input::released(const InputBinding& b) const {
-  return keyReleased(b.keyboard) || released(b.gamepad) || released(b.touch);
+  return keyReleased(b.keyboard) || keyReleased(b.alternate) || released(b.gamepad) || released(b.touch);
 }
 float Input::axis(const InputBinding& b) const {
-  return merge(merge(keyHeld(b.keyboard) ? 1.f : 0.f, axis(b.gamepad)), axis(b.touch));
+  const bool key = keyHeld(b.keyboard) || keyHeld(b.alternate);
+  return merge(merge(key ? 1.f : 0.f, axis(b.gamepad)), axis(b.touch));
 }
 
 glm::vec2 Input::mousePosition() const { return impl_->mouse; }
+
+InputDevice Input::lastDevice() const { return impl_->device; }
+void Input::setLastDevice(InputDevice device) { impl_->device = device; }
+
+const EnumTable& enumTable(InputDevice) {
+  static const EnumTable table("InputDevice", {{"KeyboardMouse", 0}, {"Gamepad", 1}, {"Touch", 2}});
+  return table;
+}
 
 void Input::feed(InputEvent event) { impl_->queue.push_back(std::move(event)); }
 

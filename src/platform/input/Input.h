@@ -41,6 +41,11 @@ struct InputEvent {
   glm::vec2 delta{0.f};
 };
 
+// The kind of device a person used last. On-screen controls show only for touch; the pause screen
+// lists the controls of this device.
+enum class InputDevice { KeyboardMouse, Gamepad, Touch };
+const EnumTable& enumTable(InputDevice);
+
 class Input : public EngineModule {
  public:
   // The engine's input, or nullptr when none was installed.
@@ -69,6 +74,12 @@ class Input : public EngineModule {
   float axis(const InputBinding& b) const;
 
   glm::vec2 mousePosition() const;
+
+  // The device of the last key, mouse move or click, gamepad control or touch applied by a poll.
+  // Scripts (the console, bots) change nothing here. Starts as Touch, the device every run has
+  // (headless runs drive the on-screen controls); the windowed game starts it at KeyboardMouse.
+  InputDevice lastDevice() const;
+  void setLastDevice(InputDevice device);
 
   // Device layers and scripts: queued until the next poll. Main thread only.
   void feed(InputEvent event);

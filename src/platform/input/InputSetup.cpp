@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "core/Engine.h"
+#include "input/DeviceControls.h"
 #include "input/Input.h"
+#include "input/PointerCapture.h"
 #include "input/TouchControls.h"
 
 namespace wb {
@@ -15,6 +17,8 @@ void registerInputTypes() {
   types::add(typeOf<TouchButton>());
   types::add(typeOf<TouchStick>());
   types::add(typeOf<TouchLookArea>());
+  types::add(typeOf<PointerCapture>());
+  types::add(typeOf<DeviceControls>());
   types::add(typeOf<InputBinding>());
 }
 

@@ -11,7 +11,7 @@ namespace wb {
 
 class Engine;
 
-// TouchButton, TouchStick, TouchLookArea and the InputBinding record.
+// TouchButton, TouchStick, TouchLookArea, PointerCapture, DeviceControls and the InputBinding record.
 void registerInputTypes();
 // Provides the Input service (polled in step 2). Headless or not, it reads no device itself:
 // the windowed build's event pump feeds it through SdlInput.h.

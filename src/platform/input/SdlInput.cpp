@@ -118,6 +118,7 @@ bool startSdlGamepads() { return SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0
 
 bool feedSdlEvent(Input& input, const SDL_Event& ev, const Screen* screen) {
   using K = InputEvent::Kind;
+  const bool captured = !screen || screen->pointerCaptured();
   switch (ev.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -130,7 +131,8 @@ bool feedSdlEvent(Input& input, const SDL_Event& ev, const Screen* screen) {
       if (ev.motion.which == SDL_TOUCH_MOUSEID) return true;  // the finger events carry it
       InputEvent e = event(K::MouseMotion);
       e.position = {float(ev.motion.x), float(ev.motion.y)};
-      e.delta = {float(ev.motion.xrel), float(ev.motion.yrel)};
+      // A free pointer is on its way to a button: only a captured one turns the view.
+      if (captured) e.delta = {float(ev.motion.xrel), float(ev.motion.yrel)};
       input.feed(e);
       return true;
     }
@@ -138,14 +140,16 @@ bool feedSdlEvent(Input& input, const SDL_Event& ev, const Screen* screen) {
     case SDL_MOUSEBUTTONUP: {
       if (ev.button.which == SDL_TOUCH_MOUSEID) return true;
       const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
-      if (ev.button.button == SDL_BUTTON_LEFT) {
-        // The left button is a pointer first: the UI may take it before the game sees Mouse0.
+      if (ev.button.button == SDL_BUTTON_LEFT && !captured) {
+        // A free pointer's left button is a pointer first: the UI may take it before the game
+        // sees Mouse0. A captured one has no place on the screen and always strikes.
         InputEvent e = event(down ? K::PointerDown : K::PointerUp);
         e.pointer = 0;
         e.position = {float(ev.button.x), float(ev.button.y)};
         input.feed(e);
       } else {
-        const int index = ev.button.button == SDL_BUTTON_RIGHT    ? 1
+        const int index = ev.button.button == SDL_BUTTON_LEFT     ? 0
+                          : ev.button.button == SDL_BUTTON_RIGHT  ? 1
                           : ev.button.button == SDL_BUTTON_MIDDLE ? 2
                           : ev.button.button == SDL_BUTTON_X1     ? 3
                                                                   : 4;

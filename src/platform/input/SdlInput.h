@@ -11,6 +11,8 @@ class Screen;
 
 // Feeds one SDL event to `input` (keys, mouse, touches, game controllers, focus loss). Touch
 // positions arrive as fractions of the window and are scaled by `screen`'s size when given.
+// While `screen` does not hold the pointer captured, mouse motion moves the pointer but turns
+// nothing, and the left button goes to the UI first; without a screen the mouse counts as held.
 // Returns whether the event was one input cares about.
 bool feedSdlEvent(Input& input, const SDL_Event& event, const Screen* screen = nullptr);
 

@@ -84,6 +84,7 @@ class TouchLookArea : public Widget {
 
   bool catchesPointer() const override { return true; }
   bool handlesPointer() const override { return true; }
+  bool takesMouse() const override { return false; }
   // A finger resting on the area gives 0: only movement in the frame counts.
   void pointerMove(const PointerEvent& e) override;
 };

@@ -74,6 +74,10 @@ void RenderModule::deliverEvents() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) Engine::current().requestQuit();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) resized = true;
+        if (Screen* s = Screen::current()) {
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s->setFocused(false);
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) s->setFocused(true);
+        }
         break;
       case SDL_MOUSEMOTION:
         e.motion.x = int(std::lround(float(e.motion.x) * toUi));

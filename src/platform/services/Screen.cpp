@@ -56,12 +56,23 @@ void Screen::setOrientation(ScreenOrientation orientation) {
 
 void Screen::setPointerLocked(bool locked) {
   pointerLocked_ = locked;
-  if (videoUp()) SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+  applyPointer();
 }
 
 void Screen::setPointerVisible(bool visible) {
   pointerVisible_ = visible;
-  if (videoUp()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  applyPointer();
+}
+
+void Screen::setFocused(bool focused) {
+  focused_ = focused;
+  applyPointer();
+}
+
+void Screen::applyPointer() const {
+  if (!videoUp()) return;
+  SDL_SetRelativeMouseMode(pointerCaptured() ? SDL_TRUE : SDL_FALSE);
+  SDL_ShowCursor(pointerVisible_ || !focused_ ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void Screen::changed() { layoutPending_ = true; }

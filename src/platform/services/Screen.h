@@ -36,6 +36,12 @@ class Screen : public EngineModule {
   void setPointerVisible(bool visible);
   bool pointerLocked() const { return pointerLocked_; }
   bool pointerVisible() const { return pointerVisible_; }
+  // The window reports its keyboard focus. A window without focus never holds the pointer: a
+  // person who switched to another program gets it back, and the lock returns with the focus.
+  void setFocused(bool focused);
+  bool focused() const { return focused_; }
+  // Whether the pointer is held now: locked and focused. Mouse motion turns the view only then.
+  bool pointerCaptured() const { return pointerLocked_ && focused_; }
 
   // Step 1 of the frame: a change of size or orientation since the last frame calls
   // onLayoutChanged on every active and enabled component, in creation order. Deferred to
@@ -44,11 +50,13 @@ class Screen : public EngineModule {
 
  private:
   void changed();
+  void applyPointer() const;
   int width_;
   int height_;
   ScreenOrientation orientation_;
   bool pointerLocked_ = false;
   bool pointerVisible_ = true;
+  bool focused_ = true;
   bool layoutPending_ = false;
 };
 

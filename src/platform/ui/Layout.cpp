@@ -67,10 +67,10 @@ void collect(const SceneObject& o, const Placed& parent, std::vector<ui::Element
   for (const SceneObject* child : o.children()) collect(*child, here, out);
 }
 
-bool catches(const SceneObject& o) {
+bool catches(const SceneObject& o, bool mouse) {
   for (const auto& c : o.components()) {
     auto* w = dynamic_cast<const Widget*>(c.get());
-    if (w && w->enabled() && w->catchesPointer()) return true;
+    if (w && w->enabled() && w->catchesPointer() && (!mouse || w->takesMouse())) return true;
   }
   return false;
 }
@@ -96,12 +96,12 @@ std::vector<Element> elements() {
   return out;
 }
 
-SceneObject* hitTest(glm::vec2 point) {
+SceneObject* hitTest(glm::vec2 point, bool mouse) {
   const std::vector<Element> all = elements();
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     // A fully faded element is gone for a person's eye, so it must not swallow presses either.
     if (it->opacity <= 0.f || !it->area.contains(point)) continue;
-    if (catches(*it->object)) return it->object;
+    if (catches(*it->object, mouse)) return it->object;
   }
   return nullptr;
 }

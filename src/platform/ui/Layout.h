@@ -70,8 +70,9 @@ struct Element {
 std::vector<Element> elements();
 
 // The topmost active object at a screen point whose enabled widgets catch the pointer (images
-// and texts that block it, buttons, scroll bars, on-screen controls), or nullptr.
-SceneObject* hitTest(glm::vec2 point);
+// and texts that block it, buttons, scroll bars, on-screen controls), or nullptr. For the mouse
+// (`mouse`), widgets that take touches only are passed through.
+SceneObject* hitTest(glm::vec2 point, bool mouse = false);
 // The widget that handles a pointer pressed on `hit`: the first on it or its nearest ancestor.
 Widget* pointerHandlerFor(SceneObject* hit);
 

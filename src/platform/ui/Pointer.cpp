@@ -8,7 +8,7 @@ namespace wb {
 
 bool PointerRouter::down(int pointer, glm::vec2 position) {
   if (held_.contains(pointer)) up(pointer, position);  // a lost release: end the old press first
-  SceneObject* hit = ui::hitTest(position);
+  SceneObject* hit = ui::hitTest(position, pointer == 0);
   if (!hit) return false;
   Held h;
   h.press = h.last = position;
@@ -37,7 +37,7 @@ void PointerRouter::up(int pointer, glm::vec2 position) {
   held_.erase(it);
   Widget* w = h.widget.get();
   if (!w) return;
-  SceneObject* hit = ui::hitTest(position);
+  SceneObject* hit = ui::hitTest(position, pointer == 0);
   const bool inside = hit && (hit == &w->object() || hit->isDescendantOf(w->object()));
   w->pointerUp({pointer, position, h.press, position - h.last}, inside);
 }

@@ -21,6 +21,9 @@ class Widget : public Component {
  public:
   // Whether a pointer pressed over the object stops here (instead of reaching what lies below).
   virtual bool catchesPointer() const { return false; }
+  // Whether the mouse counts as a pointer here (a look area is for fingers: the mouse looks by
+  // moving while it is captured).
+  virtual bool takesMouse() const { return true; }
   // Whether this widget takes the presses that land on its object or its children.
   virtual bool handlesPointer() const { return false; }
   // A press that landed on it; then every move of that pointer until it lifts, wherever it is.
