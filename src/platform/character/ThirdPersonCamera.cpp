@@ -48,27 +48,36 @@ void ThirdPersonCamera::zoom(float amount) {
   distance = std::clamp(distance - amount * zoomStep, minDistance, maxDistance);
 }
 
-bool ThirdPersonCamera::lockAim(float& yaw) const {
+bool ThirdPersonCamera::lockAim(float& yaw, float side) const {
   auto* lock = object().get<LockOn>();
   if (!target || !lock || !lock->isActiveAndEnabled() || !lock->currentTarget) return false;
   const glm::vec3 to = lock->currentTarget->position() - target->position();
   const float d = glm::length(glm::vec2(to.x, to.z));
   if (d < 0.05f) return false;
-  // Standing `shoulder` to the right of the line to the target, the camera must turn toward
-  // the target by asin(shoulder / d) to have it straight ahead. A target closer than twice the
-  // shoulder would need a turn of more than 30 degrees: the shoulder shrinks with it instead.
-  const float shoulder = std::min(lockShoulder + rightOffset, 0.5f * d);
-  yaw = glm::degrees(std::atan2(to.x, to.z) - std::asin(shoulder / d));
+  // Standing `shoulder` to the side of the line to the target, the camera must turn toward
+  // the target by asin(shoulder / d) to have it straight ahead. A target very close would need
+  // a turn of up to 90 degrees: past 45 the shoulder shrinks with the distance instead.
+  const float shoulder = std::min(lockShoulder, 0.7f * d);
+  yaw = glm::degrees(std::atan2(to.x, to.z) - side * std::asin(shoulder / d));
   return true;
 }
 
+bool ThirdPersonCamera::lockAim(float& yaw) const { return lockAim(yaw, side_); }
+
 void ThirdPersonCamera::easeTowardLock(float dt) {
-  float aim = 0.f;
-  if (sinceLook_ < lookOverrideTime || !lockAim(aim)) {
+  float aim = 0.f, across = 0.f;
+  if (sinceLook_ < lookOverrideTime || !lockAim(aim) || !lockAim(across, -side_)) {
     turning_ = false;
     return;
   }
-  const float off = std::remainder(aim - mouseX, 360.f);
+  // Of the two shoulders, the camera takes the one it is nearer to. Turning to the far one
+  // would sweep the view across the line where the player's back covers the target.
+  float off = std::remainder(aim - mouseX, 360.f);
+  const float offAcross = std::remainder(across - mouseX, 360.f);
+  if (std::abs(offAcross) + lockDeadZone < std::abs(off)) {
+    side_ = -side_;
+    off = offAcross;
+  }
   if (!turning_ && std::abs(off) > lockDeadZone) turning_ = true;
   if (!turning_) return;
   // Eased, with a top speed, and never more than 12 degrees in one frame however long it was:
@@ -103,12 +112,14 @@ void ThirdPersonCamera::follow() {
   const float dt = Engine::exists() ? float(clock().deltaTime()) : 0.f;
   sinceLook_ += dt;
   easeTowardLock(dt);
+  // The shoulder glides from side to side and away when the lock ends, never jumps.
   float aim = 0.f;
-  const float shoulder = lockAim(aim) ? lockShoulder : 0.f;
+  const float shoulder = lockAim(aim) ? side_ * lockShoulder : 0.f;
+  shoulder_ += (shoulder - shoulder_) * std::min(1.f, 4.f * dt);
   const glm::vec3 pivot = target->position() + glm::vec3(0, height, 0);
   const glm::quat orbit = glm::angleAxis(glm::radians(mouseX), glm::vec3(0, 1, 0)) *
                           glm::angleAxis(glm::radians(mouseY), glm::vec3(1, 0, 0));
-  const glm::vec3 wanted = pivot + orbit * glm::vec3(rightOffset + shoulder, 0, -distance);
+  const glm::vec3 wanted = pivot + orbit * glm::vec3(rightOffset + shoulder_, 0, -distance);
   object().setPosition(pivot + (wanted - pivot) * keepOutOfWalls(pivot, wanted));
   object().setRotation(orbit);
 }

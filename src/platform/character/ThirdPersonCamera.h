@@ -24,15 +24,15 @@ class ThirdPersonCamera : public Component {
   float mouseX = 0.f;         // yaw of the orbit, degrees
   float mouseY = 15.f;        // pitch of the orbit, degrees
 
-  // Lock-on framing. The camera stands behind the fighter's shoulder (lockShoulder metres to the
-  // right) and turns so that the locked target sits in the middle of the picture, the fighter to
-  // its left: the two never cover each other. The turn starts only once the aim is more than
+  // Lock-on framing. The camera stands behind one of the fighter's shoulders (lockShoulder
+  // metres to the side) and turns so that the locked target sits in the middle of the picture,
+  // the fighter to one side: the two never cover each other. The turn starts only once the aim is more than
   // lockDeadZone degrees off and then eases (lockEase of the remaining angle per second, at most
   // lockTurnSpeed degrees per second), so small steps of either fighter do not rock the view.
   float lockShoulder = 0.9f;
   float lockDeadZone = 8.f;
-  float lockEase = 4.f;
-  float lockTurnSpeed = 160.f;
+  float lockEase = 6.f;
+  float lockTurnSpeed = 240.f;
   // A person's own look input wins over the lock for this long after it stops.
   float lookOverrideTime = 1.5f;
   // Scenery between the pivot and the camera pulls the camera in, this far in front of it.
@@ -51,10 +51,13 @@ class ThirdPersonCamera : public Component {
   void onAfterFrame() override { follow(); }
 
  private:
+  bool lockAim(float& yaw, float side) const;
   void easeTowardLock(float dt);
   float keepOutOfWalls(glm::vec3 pivot, glm::vec3 wanted) const;
   float sinceLook_ = 1e9f;   // seconds since the last look input that turned the camera
   bool turning_ = false;     // inside the lock's turn, until the aim is reached
+  float side_ = 1.f;         // the lock's shoulder: 1 right, -1 left
+  float shoulder_ = 0.f;     // the camera's sideways offset now, gliding to the lock's shoulder
 };
 
 // Chooses the object with `targetTag` that the camera locks on to, within `range` of the followed

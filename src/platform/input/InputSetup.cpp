@@ -27,6 +27,7 @@ void installInput(Engine& engine, const PlatformOptions&) {
   commands::add("input", input::inputCommand);
   commands::add("press", input::pressCommand);
   commands::add("axis", input::axisCommand);
+  commands::add("device", input::deviceCommand);
 }
 
 namespace input {
@@ -76,6 +77,14 @@ std::string axisCommand(const commands::Args& args) {
   if (!in) return why;
   in->hold(joined(args, 0, args.size() - 1), float(v));
   return "ok";
+}
+
+std::string deviceCommand(const commands::Args& args) {
+  if (!args.empty()) return commands::error("usage: device");
+  std::string why;
+  Input* in = service(why);
+  if (!in) return why;
+  return enumTable(InputDevice{}).nameOf(std::int64_t(in->lastDevice()));
 }
 
 }  // namespace input

@@ -1,5 +1,5 @@
 // Setting up the input piece: its classes by name, the input service as a frame module, and
-// the console commands `input`, `press` and `axis`.
+// the console commands `input`, `press`, `axis` and `device`.
 #pragma once
 
 #include <string>
@@ -24,6 +24,8 @@ std::string inputCommand(const commands::Args& args);
 std::string pressCommand(const commands::Args& args);
 // `axis <name> <value>`: holds a named input at a value until changed (0 lets go).
 std::string axisCommand(const commands::Args& args);
+// `device`: the kind of device used last ("KeyboardMouse", "Gamepad", "Touch").
+std::string deviceCommand(const commands::Args& args);
 }  // namespace input
 
 }  // namespace wb

@@ -20,6 +20,7 @@ void installServices(Engine& engine, const PlatformOptions& options) {
   if (!engine.find<Screen>()) engine.provide(std::make_unique<Screen>());
   if (!engine.find<DeviceServices>()) engine.provide(std::make_unique<DeviceServices>(options.headless));
   commands::add("screen", services::screenCommand);
+  commands::add("pointer", services::pointerCommand);
 }
 
 namespace services {
@@ -49,6 +50,14 @@ std::string screenCommand(const commands::Args& args) {
     return "ok";
   }
   return commands::error("usage: screen [<width> <height> | <orientation>]");
+}
+
+std::string pointerCommand(const commands::Args& args) {
+  Screen* s = Screen::current();
+  if (!s) return commands::error("no screen is installed");
+  if (!args.empty()) return commands::error("usage: pointer");
+  if (s->pointerCaptured()) return "captured";
+  return s->pointerLocked() ? "locked" : "free";
 }
 
 }  // namespace services

@@ -1,5 +1,5 @@
 // Setting up the services piece: its classes by name, the Screen and DeviceServices, and the
-// console command `screen`.
+// console commands `screen` and `pointer`.
 #pragma once
 
 #include <string>
@@ -21,6 +21,9 @@ namespace services {
 // `screen`: "<width> <height> <orientation>"; `screen <width> <height>` resizes (a window
 // resize or a rotation); `screen <orientation>` rotates. Layout notices follow next frame.
 std::string screenCommand(const commands::Args& args);
+// `pointer`: "captured" (locked in a focused window: mouse motion looks), "locked" (asked for,
+// but the window has no focus) or "free".
+std::string pointerCommand(const commands::Args& args);
 }  // namespace services
 
 }  // namespace wb

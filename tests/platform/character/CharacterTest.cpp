@@ -12,6 +12,7 @@
 #include "content/Instantiate.h"
 #include "content/SceneFile.h"
 #include "input/Input.h"
+#include "physics/Collider.h"
 #include "TestKit.h"
 
 namespace wb::test {
@@ -161,6 +162,28 @@ TEST_F(Character, TheCameraTurnsByLookInputTimesSensitivityAndNotForZeroInput) {
   glm::vec3 pivot = fighter->position() + glm::vec3(0, cam->height, 0);
   EXPECT_NEAR(glm::distance(world().find("Camera")->position(), pivot), cam->distance, 1e-3f);
   EXPECT_EQ(thirdPersonCamera(), world().find("Camera"));
+}
+
+TEST_F(Character, AWallBehindTheFighterPullsTheCameraInFrontOfItButAFighterThereDoesNot) {
+  frames(1);
+  const glm::vec3 pivot = fighter->position() + glm::vec3(0, cam->height, 0);
+  SceneObject& camera = cam->object();
+  ASSERT_NEAR(glm::distance(camera.position(), pivot), cam->distance, 1e-3f);
+  ASSERT_LT(camera.position().z, -2.5f) << "the camera starts behind where the wall goes";
+
+  SceneObject& wall = world().create("Wall");
+  wall.setActive(false);
+  wall.setPosition({0, 1.5f, -2});
+  wall.add<BoxCollider>()->size = {10, 3, 0.4f};
+  wall.setActive(true);
+  frames(2);
+  EXPECT_GT(camera.position().z, -1.8f + 1e-3f - cam->wallMargin) << "in front of the wall's face";
+  EXPECT_LT(glm::distance(camera.position(), pivot), cam->distance - 1.f);
+
+  // Something with a tag (another fighter) standing there leaves the view where it was.
+  wall.setTag("Enemy");
+  frames(2);
+  EXPECT_NEAR(glm::distance(camera.position(), pivot), cam->distance, 1e-3f);
 }
 
 TEST_F(Character, TheMeleeManagerTakesItsValuesFromTheHeldWeapon) {

@@ -2,6 +2,8 @@
 // the binding table, merging of sources, the scripted source and its console commands, replay.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -128,21 +130,49 @@ TEST_F(InputTest, MouseMotionIsLookInputForOneFrameOnly) {
   EXPECT_FLOAT_EQ(input().axis("Mouse X"), 0.f);
 }
 
-TEST_F(InputTest, ABindingReadsItsKeyItsGamepadControlAndItsTouchControl) {
-  const InputBinding block{"T", "RB", "Block"};
-  for (int part = 0; part < 3; ++part) {
+TEST_F(InputTest, ABindingReadsItsKeyItsGamepadControlItsTouchControlAndItsSecondKey) {
+  const InputBinding block{"T", "RB", "Block", "Mouse1"};
+  for (int part = 0; part < 4; ++part) {
     if (part == 0) key("T", true);
     if (part == 1) pad("RB", 1.f);
     if (part == 2) input().hold("Block");
+    if (part == 3) key("Mouse1", true);
     frames(1);
     EXPECT_TRUE(input().pressed(block)) << "part " << part;
     EXPECT_TRUE(input().held(block));
     key("T", false);
+    key("Mouse1", false);
     pad("RB", 0.f);
     input().release("Block");
     frames(1);
     EXPECT_TRUE(input().released(block)) << "part " << part;
     EXPECT_FALSE(input().held(block));
+  }
+}
+
+TEST_F(InputTest, TheLastDeviceIsTheOneAPersonTouchedLastAndScriptsChangeNothing) {
+  using K = InputEvent::Kind;
+  EXPECT_EQ(input().lastDevice(), InputDevice::Touch) << "what every run has";
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    InputDevice device;
+  };
+  const Case cases[] = {
+      {"a key", [&] { key("W", true); }, InputDevice::KeyboardMouse},
+      {"a stick pushed", [&] { pad("LeftX", 0.9f); }, InputDevice::Gamepad},
+      {"a finger", [&] { pointer(K::PointerDown, 1, {10, 10}); }, InputDevice::Touch},
+      {"the mouse moved", [&] { mouseMove({3, 0}); }, InputDevice::KeyboardMouse},
+      {"a pad button", [&] { pad("A", 1.f); }, InputDevice::Gamepad},
+      {"a stick resting off centre", [&] { pad("LeftX", 0.3f); }, InputDevice::Gamepad},
+      {"a mouse click", [&] { pointer(K::PointerDown, 0, {10, 10}); }, InputDevice::KeyboardMouse},
+      {"a stick resting off centre", [&] { pad("RightY", 0.3f); }, InputDevice::KeyboardMouse},
+      {"a script", [&] { input().hold("Vertical"); input().pressOnce("Space"); }, InputDevice::KeyboardMouse},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    frames(1);
+    EXPECT_EQ(input().lastDevice(), c.device) << c.what;
   }
 }
 

@@ -100,6 +100,18 @@ TEST_F(TouchControls, TheLookAreaGivesMotionOnlyInFramesTheFingerMoves) {
   EXPECT_FLOAT_EQ(input().axis("Mouse Y"), 0.f);
 }
 
+TEST_F(TouchControls, TheLookAreaTakesFingersButTheMouseButtonStrikesThroughIt) {
+  widgetAt<TouchLookArea>("look", 0, 0, 1280, 720);
+  pointer(K::PointerDown, 0, {600, 400});
+  frames(1);
+  EXPECT_TRUE(input().keyPressed("Mouse0"));
+  EXPECT_FALSE(input().pointers().takenByUi(0));
+  pointer(K::PointerUp, 0, {600, 400});
+  pointer(K::PointerDown, 1, {600, 400});
+  frames(1);
+  EXPECT_TRUE(input().pointers().takenByUi(1));
+}
+
 TEST_F(TouchControls, TheMouseButtonOnTheUiIsNotAnAttack) {
   Button& pause = widgetAt<Button>("pause", 0, 0, 100, 100);
   pointer(K::PointerDown, 0, {50, 50});

@@ -1,0 +1,100 @@
+// The game in a real X window (a private Xvfb) played with real input events from xdotool: the
+// mouse is captured while the fight runs and looks only then, the left button punches, the right
+// button blocks while held, Escape frees the mouse and opens the pause screen with the controls.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "RealDisplay.h"
+#include "Run.h"
+
+namespace wb::e2e {
+namespace {
+
+class RealWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!haveProgram("Xvfb") || !haveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps)";
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+  }
+  std::string x(const std::vector<std::string>& args) {
+    bool ok = false;
+    std::string out = xdotool(display, args, &ok);
+    EXPECT_TRUE(ok) << "xdotool " << args.front();
+    return out;
+  }
+  float number(const std::string& answer) { return std::strtof(answer.c_str(), nullptr); }
+
+  VirtualDisplay display{1280, 800};
+  TempFolder data;
+};
+
+TEST_F(RealWindow, TheMouseLooksOnlyWhileCapturedClicksPunchAndBlockAndEscapePauses) {
+  WindowedSession game(display, {"--data-dir", data.path()});
+  ASSERT_TRUE(game.ok());
+  const std::string yaw = "get @ThirdPersonCamera ThirdPersonCamera mouseX";
+  ASSERT_EQ(game.ask("prefs.set Level int 1"), "ok");
+  ASSERT_EQ(game.ask("load Level"), "ok");
+  EXPECT_EQ(game.ask("pointer"), "free") << "the mission screen has a button to reach";
+  const std::string window = x({"search", "--name", "Wavebreaker"});
+  ASSERT_FALSE(window.empty());
+  x({"mousemove", "--window", window.substr(0, window.find('\n')), "640", "400"});
+  EXPECT_EQ(game.ask("device"), "KeyboardMouse");
+  EXPECT_EQ(game.ask("frames 2"), "ok");
+
+  // A free pointer moving over the mission screen turns nothing (with the lock-on's own turning
+  // held off for the comparison).
+  ASSERT_EQ(game.ask("set @ThirdPersonCamera LockOn enabled false"), "ok");
+  EXPECT_EQ(game.ask("frames 2"), "ok");
+  const float still = number(game.ask(yaw));
+  x({"mousemove_relative", "--", "120", "0"});
+  EXPECT_EQ(game.ask("frames 2"), "ok");
+  EXPECT_FLOAT_EQ(number(game.ask(yaw)), still);
+
+  ASSERT_EQ(game.ask("set @ThirdPersonCamera LockOn enabled true"), "ok");
+  ASSERT_EQ(game.ask("click UI/IntroductionPanel/StartBtn"), "ok");
+  ASSERT_EQ(game.ask("step 4"), "ok");  // the start pose ends and the fight's HUD shows
+  ASSERT_EQ(game.ask("active UI/GamePlayPanel"), "true");
+  EXPECT_EQ(game.ask("pointer"), "captured");
+  EXPECT_EQ(game.ask("active UI/GamePlayPanel/Controls"), "false") << "no touch buttons over a desktop fight";
+
+  // Captured, the mouse looks.
+  const float before = number(game.ask(yaw));
+  x({"mousemove_relative", "--", "150", "0"});
+  EXPECT_EQ(game.ask("frames 2"), "ok");
+  EXPECT_GT(number(game.ask(yaw)) - before, 10.f);
+
+  // The left button punches, wherever the hidden pointer was left.
+  EXPECT_EQ(game.ask("param @MeleeCombatInput AttackID"), "0");
+  x({"click", "1"});
+  EXPECT_EQ(game.ask("frames 3"), "ok");
+  EXPECT_EQ(game.ask("param @MeleeCombatInput AttackID"), "1");
+
+  // The right button blocks while it is held.
+  x({"mousedown", "3"});
+  EXPECT_EQ(game.ask("frames 3"), "ok");
+  EXPECT_EQ(game.ask("get @MeleeCombatInput MeleeCombatInput isBlocking"), "true");
+  x({"mouseup", "3"});
+  EXPECT_EQ(game.ask("frames 3"), "ok");
+  EXPECT_EQ(game.ask("get @MeleeCombatInput MeleeCombatInput isBlocking"), "false");
+
+  // Escape opens the pause screen and frees the pointer; moving it then turns nothing.
+  ASSERT_EQ(game.ask("set @ThirdPersonCamera LockOn enabled false"), "ok");
+  x({"key", "Escape"});
+  EXPECT_EQ(game.ask("frames 2"), "ok");
+  EXPECT_EQ(game.ask("active UI/PausePanel"), "true");
+  EXPECT_EQ(game.ask("pointer"), "free");
+  const float paused = number(game.ask(yaw));
+  x({"mousemove_relative", "--", "150", "0"});
+  EXPECT_EQ(game.ask("frames 2"), "ok");
+  EXPECT_FLOAT_EQ(number(game.ask(yaw)), paused);
+
+  // Escape again resumes, and the fight holds the pointer again.
+  x({"key", "Escape"});
+  EXPECT_EQ(game.ask("frames 2"), "ok");
+  EXPECT_EQ(game.ask("active UI/PausePanel"), "false");
+  EXPECT_EQ(game.ask("pointer"), "captured");
+}
+
+}  // namespace
+}  // namespace wb::e2e
