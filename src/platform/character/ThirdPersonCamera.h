@@ -31,8 +31,8 @@ class ThirdPersonCamera : public Component {
   // lockTurnSpeed degrees per second), so small steps of either fighter do not rock the view.
   float lockShoulder = 0.9f;
   float lockDeadZone = 8.f;
-  float lockEase = 6.f;
-  float lockTurnSpeed = 240.f;
+  float lockEase = 8.f;
+  float lockTurnSpeed = 300.f;
   // A person's own look input wins over the lock for this long after it stops.
   float lookOverrideTime = 1.5f;
   // Scenery between the pivot and the camera pulls the camera in, this far in front of it.

@@ -26,6 +26,8 @@ float yawOf(const SceneObject& o) {
   return glm::degrees(std::atan2(f.x, f.z));
 }
 
+glm::vec3 flat(glm::vec3 v) { return {v.x, 0.f, v.z}; }
+
 float angleBetween(glm::vec3 a, glm::vec3 b) {
   return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.f, 1.f)));
 }
@@ -86,7 +88,9 @@ TEST(LockOnFight, TheYawNeverJumpsAndTheTargetStaysInViewBesideThePlayerAndTheCa
       lastTarget = lock->currentTarget.get();
       sinceSwitch = 0;
     }
-    if (++sinceSwitch > 30) widestOff = std::max(widestOff, angleBetween(forward, foe - c));
+    // The yaw is the lock's to keep; how high the view looks is the player's (and a fighter
+    // thrown up in the air leaves it), so the angle is measured across the ground.
+    if (++sinceSwitch > 30) widestOff = std::max(widestOff, angleBetween(flat(forward), flat(foe - c)));
     // Not behind the player: a target farther off than the player must be seen beside the
     // player's body (0.35 m either side of its middle), not through it.
     if (glm::distance(foe, c) > glm::distance(me, c)) {
