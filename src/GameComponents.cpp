@@ -4,7 +4,12 @@
 
 #include "ads/AdManager.h"
 #include "cameras/CameraLookAt.h"
+#include "cameras/CameraLerp.h"
 #include "cameras/DestroyByTime.h"
+#include "cameras/MovementCamera.h"
+#include "cameras/RotateObject.h"
+#include "cameras/ToggleLight.h"
+#include "cameras/rotationScript.h"
 #include "cameras/MoveActionCamera.h"
 #include "cameras/RayCastPoint.h"
 #include "enemies/EnemyAI_2.h"
@@ -41,7 +46,8 @@ namespace wb::game {
 void registerGameTypes() {
   for (const TypeInfo* type : {&typeOf<GameManager>(), &typeOf<LevelManager>(), &typeOf<DataScript>(),
                                &typeOf<SoundManager>(), &typeOf<PlayerSounds>(), &typeOf<TimeScript>(),
-                               &typeOf<arrowScript>(), &typeOf<LastMove>(), &typeOf<DestroyByTime>(),
+                               &typeOf<arrowScript>(), &typeOf<LastMove>(), &typeOf<DestroyByTime>(), &typeOf<CameraLerp>(), &typeOf<MovementCamera>(),
+                               &typeOf<RotateObject>(), &typeOf<rotationScript>(), &typeOf<ToggleLight>(),
                                &typeOf<MoveActionCamera>(), &typeOf<Player>(), &typeOf<HealthManager>(),
                                &typeOf<PlayerHealth>(), &typeOf<EnemyHealth>(), &typeOf<EnemyAI_2>(),
                                &typeOf<AdManager>(), &typeOf<EnemySettings>(), &typeOf<Boss>(),

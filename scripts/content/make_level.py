@@ -387,7 +387,7 @@ def cameras():
         "ThirdPersonCamera": {},
         "LockOn": {"range": 8},
     }, position=[0, 2.2, SPAWN_Z - 3.5])
-    startup = obj("StartupCamera", {"Camera": {"depth": 1, "farClip": 200}}, active=False)
+    startup = startup_camera()
     # The glide moves the holder; the shake offsets the camera inside it, so the two never fight.
     glide = {} if ACTION_CAMERA_SPEED is None else {"speed": ACTION_CAMERA_SPEED}
     action = obj("ActionCamera", {"MoveActionCamera": glide},
@@ -398,7 +398,26 @@ def cameras():
                 [obj("Shaft", position=[0, 0.05, 0.6], scale=[0.15, 0.05, 1.2]),
                  obj("Head", position=[0, 0.05, 1.35], rotation=[0, 45, 0], scale=[0.45, 0.05, 0.45])],
                 active=False)
-    return [main, startup, action, arrow]
+    return [main, startup, action, arrow, obj("IntroOrbitCentre", position=[0, 1, SPAWN_Z])]
+
+
+def startup_camera():
+    """The start pose's camera. The session puts the holder where the fighter stands, facing the
+    fighter's way; the view inside it stands in front of the fighter and looks back at it."""
+    view = obj("View", {"Camera": {"depth": 1, "farClip": 200}}, position=[0, 1.5, 3.4], rotation=[8, 180, 0])
+    return obj("StartupCamera", children=[view], active=False)
+
+
+def intro_orbit_camera():
+    """Behind the mission text the view circles the arena's start, slowly."""
+    return obj("OrbitCamera", {"Camera": {"depth": 3, "farClip": 200},
+                               "MovementCamera": {"target": "IntroOrbitCentre", "speedMove": 0.6}},
+               position=[0, 2.6, SPAWN_Z - 6], rotation=[12, 0, 0])
+
+
+def spinning(children):
+    """A pick-up's look turning on the spot, so that it catches the eye."""
+    return obj("Spin", {"rotationScript": {"rot": [0, 90, 0]}}, children)
 
 
 # --- Screens -------------------------------------------------------------------------------------
@@ -411,6 +430,7 @@ def introduction_panel():
         text("IntroductionTxt", "", (0.5, 0.45), (0, 0), (900, 260), font=26,
              extra={"AudioSource": {"clip": "clips/typing", "loop": True, "volume": 0.7}}),
         button("StartBtn", "FIGHT", [call("IntroductionPanel", 1)], (0.5, 0.82), (0, 0), (260, 72)),
+        intro_orbit_camera(),
     ], active=True)
 
 
@@ -668,8 +688,8 @@ def enemy(kind, name, position, awake=False):
 def pickup(kind, name, position):
     if kind == "Health":
         return obj(name, {"SphereCollider": {"radius": 0.6, "trigger": True}, "Heath": {}},
-                   [obj("Cross", position=[0, 0.5, 0], scale=[0.5, 0.5, 0.15]),
-                    obj("Bar", position=[0, 0.5, 0], scale=[0.15, 0.5, 0.5])], position=position)
+                   [spinning([obj("Cross", position=[0, 0.5, 0], scale=[0.5, 0.5, 0.15]),
+                              obj("Bar", position=[0, 0.5, 0], scale=[0.15, 0.5, 0.5])])], position=position)
     if kind not in PICKUP_TEMPLATES:
         raise SystemExit("unknown pickup kind %r (add it to PICKUP_TEMPLATES)" % kind)
     return obj(name, template=PICKUP_TEMPLATES[kind], position=position, rotation=[0, 90, 0])

@@ -223,7 +223,8 @@ bool MeleeCombatInput::superMoveCondition() const {
   if (world().countWithTag(Helper::Tags::ENEMY) != 1 || !enemy) return false;
   auto* health = enemy->get<EnemyHealth>();
   auto* brain = enemy->get<EnemyAI_2>();
-  return health && brain && health->health <= 5 && brain->distance < 2.f && brain->CheckNockDownState();
+  return health && brain && health->health <= 5 && brain->distance < 2.f && brain->CheckNockDownState() &&
+         !finishedBySuperMove();
 }
 
 bool MeleeCombatInput::superMoveInstead(void (MeleeCombatInput::*start)()) {

@@ -90,6 +90,8 @@ class MeleeCombatInput : public wb::CharacterInput, public wb::MeleeFighter {
   // A super move was asked for this frame, or the full-body layer blends into or plays one: the
   // combat input stays shut from the press on, not only once the blend has ended.
   bool superMoveUnderWay() const;
+  // The target has been finished by a super move already (knocked out, perhaps still tagged).
+  bool finishedBySuperMove() const;
   // The super moves and the KO finish (SuperMoves.cpp; the spellings are the content's contract).
   void TriggerSupper_Kick();
   void First_SupperKick();
@@ -156,4 +158,5 @@ class MeleeCombatInput : public wb::CharacterInput, public wb::MeleeFighter {
   void standardShake();
 
   std::int64_t superMoveAskedFrame_ = -1;
+  wb::Ref<wb::SceneObject> superMoveTarget_;  // the last super move's target
 };

@@ -83,8 +83,15 @@ bool MeleeCombatInput::superMoveUnderWay() const {
   return anim && (super(anim->sample(5)) || super(anim->nextSample(5)));
 }
 
+bool MeleeCombatInput::finishedBySuperMove() const {
+  // A final super move leaves its target knocked out with its tag until the level ends; a
+  // second one on it would play a second K.O. (and a third...). A knocked-out enemy stays down.
+  return enemy && enemy.get() == superMoveTarget_.get();
+}
+
 void MeleeCombatInput::TriggerSupper_Kick() {
   superMoveAskedFrame_ = wb::clock().frameCount();
+  superMoveTarget_ = enemy;
   if (GameManager* game = GameManager::instance.get()) game->DontAttack = true;
   if (anim) anim->crossFadeSeconds("kick_ko", 0.2f);
   enterActionView();
@@ -116,6 +123,7 @@ void MeleeCombatInput::Seccond_SupperKick() {
 }
 
 void MeleeCombatInput::TriggerSupper_Punch() {
+  superMoveTarget_ = enemy;
   superMoveAskedFrame_ = wb::clock().frameCount();
   if (GameManager* game = GameManager::instance.get()) game->DontAttack = true;
   if (anim) anim->crossFadeSeconds("Superpunch", 0.2f);

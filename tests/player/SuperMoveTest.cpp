@@ -55,6 +55,26 @@ TEST_F(SuperMoves, AKoThatDoesNotEndTheLevelReturnsToTheFightAndFinishesTheTarge
   EXPECT_FALSE(game().DontAttack);
 }
 
+TEST_F(SuperMoves, AKnockedOutEnemyKickedAgainGivesNoSecondKo) {
+  // The final blow leaves the target knocked out, still tagged and within reach, until the
+  // level completes.
+  lastEnemyNearlyBeaten();
+  game().lastMove = true;
+  player().TriggerKickAttack();
+  step(4);  // the clip's impacts, the KO banner and the camera's release
+  world().find("Ko")->setActive(false);
+  ASSERT_FALSE(game().DontAttack) << "the first super move is over";
+  ASSERT_EQ(world().countWithTag("Enemy"), 1) << "the knocked-out enemy keeps its tag";
+  for (int press = 0; press < 3; ++press) {
+    brain("Last")->distance = 1.5f;
+    player().TriggerKickAttack();
+    EXPECT_FALSE(game().DontAttack) << "press " << press << " started another super move";
+    EXPECT_FLOAT_EQ(object("Last")->get<Animator>()->speed, 1.f) << "press " << press;
+    step(1.5);
+    EXPECT_FALSE(world().find("Ko")->activeSelf()) << "press " << press;
+  }
+}
+
 TEST_F(SuperMoves, AKoAfterTheLastStageCompletesTheLevelFiveSecondsLater) {
   lastEnemyNearlyBeaten(1);  // scene index 2 ignores the delayed completion
   game().lastMove = true;
