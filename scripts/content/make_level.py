@@ -380,6 +380,14 @@ def game_manager():
     return obj(GM, {GM: fields, "AudioSource": {"clip": "clips/click"}})
 
 
+def with_sight_line_clearing(camera):
+    """Scenery between this camera and the fighter is hidden while the camera is shown, and shown
+    again when it goes. On the super move's camera: the free gameplay camera can swing behind an
+    arena wall or a fence, and hiding those would let the fighter walk out of the arena."""
+    camera["components"]["CheckForObject"] = {}
+    return camera
+
+
 def cameras():
     main = obj("Main Camera", {
         "Camera": {"depth": 0, "farClip": 200},
@@ -391,8 +399,9 @@ def cameras():
     # The glide moves the holder; the shake offsets the camera inside it, so the two never fight.
     glide = {} if ACTION_CAMERA_SPEED is None else {"speed": ACTION_CAMERA_SPEED}
     action = obj("ActionCamera", {"MoveActionCamera": glide},
-                 [obj("ShakeCamera", {"Camera": {"depth": 2, "farClip": 200}, "AudioListener": {},
-                                      "CameraShake": {"magnitude": 4, "roughness": 3, "fadeIn": 1, "fadeOut": 1}})],
+                 [with_sight_line_clearing(obj("ShakeCamera", {
+                     "Camera": {"depth": 2, "farClip": 200}, "AudioListener": {},
+                     "CameraShake": {"magnitude": 4, "roughness": 3, "fadeIn": 1, "fadeOut": 1}}))],
                  active=False)
     arrow = obj("Arrow", {"arrowScript": {}},
                 [obj("Shaft", position=[0, 0.05, 0.6], scale=[0.15, 0.05, 1.2]),
