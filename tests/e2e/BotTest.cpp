@@ -1,6 +1,7 @@
 // The bot seen from outside: it wins the first level in every level-flow variant from a fresh
 // start and pays out, a recorded game replays to the same result, the same seed plays the same
-// game, another seed still wins, and a bad command line or recording is refused with a reason.
+// game, another seed still wins, the sword fighters cut for their fixed cost, and a bad command
+// line or recording is refused with a reason.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -110,6 +111,23 @@ TEST(BotGame, TheSameSeedPlaysTheSameGameAndAnotherSeedStillWins) {
   }
   ASSERT_FALSE(lowest.empty());
   for (const auto& [name, health] : lowest) EXPECT_EQ(health, 0) << name;
+}
+
+// Level 7 opens with a sword fighter: its cuts show in the health timeline as drops of 20.
+TEST(BotGame, TheBladeWarriorsOfLevelSevenCutThePlayerForTwenty) {
+  TempFolder data;
+  RunResult r = bot(data.path(), {"--levels", "7", "--json", data.path() + "/game.json"});
+  ASSERT_EQ(r.exitCode, 0);
+  const auto doc = nlohmann::json::parse(fileText(data.path() + "/game.json"));
+  ASSERT_EQ(doc["levels"].size(), 1u);
+  int cuts = 0;
+  int previous = 100;
+  for (const auto& sample : doc["levels"][0]["timeline"]) {
+    const int health = sample["player"].get<int>();
+    cuts += previous - health == 20;
+    previous = health;
+  }
+  EXPECT_GE(cuts, 2);
 }
 
 TEST(BotGame, RefusesABadCommandLineOrRecordingWithTheReason) {
