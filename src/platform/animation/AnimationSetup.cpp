@@ -7,6 +7,7 @@
 #include "animation/AnimationSystem.h"
 #include "animation/Animator.h"
 #include "animation/AnimatorControllerParser.h"
+#include "animation/GltfImport.h"
 #include "core/Commands.h"
 #include "core/SceneObject.h"
 
@@ -59,6 +60,11 @@ void registerAnimationTypes() {
                              [](const nlohmann::json& doc, ContentErrors& errors) -> std::shared_ptr<Asset> {
                                return parseAnimatorController(doc, errors);
                              });
+  for (const char* extension : {".gltf", ".glb"}) {
+    AssetLibrary::registerFileKind(extension, [](const std::string& path, ContentErrors& errors) -> std::shared_ptr<Asset> {
+      return importGltf(path, errors);
+    });
+  }
 }
 
 void installAnimation(Engine& engine) {

@@ -508,6 +508,58 @@ void Animator::advance(double gameSeconds) {
   advancing_ = false;
 }
 
+// ---- poses ----
+
+void Animator::bindClips(const Skeleton& skeleton) const {
+  if (clipSkeleton_ == &skeleton && clipSkeletonBones_ == skeleton.bones.size() && clipBinding_ == binding_) return;
+  clipSkeleton_ = &skeleton;
+  clipSkeletonBones_ = skeleton.bones.size();
+  clipBinding_ = binding_;
+  clipTracks_.assign(bound_->layers.size(), {});
+  for (std::size_t l = 0; l < bound_->layers.size(); ++l) {
+    for (const AnimatorState& state : bound_->layers[l].states) {
+      clipTracks_[l].push_back(state.clip ? state.clip->bind(skeleton) : std::vector<int>());
+    }
+  }
+}
+
+void Animator::sampleState(int layer, const Playing& p, Pose& pose, float weight) const {
+  if (p.state < 0) return;
+  const AnimatorState& state = bound_->layers[std::size_t(layer)].states[std::size_t(p.state)];
+  if (!state.clip) return;
+  // The state's clock runs in its length; the clip's keys in its own duration (equal for our
+  // content, but a clip may be stretched over a state).
+  double t = p.time;
+  if (state.loop) t = std::fmod(t, state.length);
+  t = std::min(t, state.length) / state.length * state.clip->duration;
+  state.clip->sample(t, clipTracks_[std::size_t(layer)][std::size_t(p.state)], pose, weight);
+}
+
+void Animator::evaluatePose(const Skeleton& skeleton, Pose& pose) const {
+  sync();
+  pose = restPose(skeleton);
+  if (!bound_) return;
+  bindClips(skeleton);
+  for (std::size_t l = 0; l < layers_.size(); ++l) {
+    const LayerRun& run = layers_[l];
+    const float weight = l == 0 ? 1.f : run.weight;
+    if (weight <= 0.f) continue;
+    const float blend = run.blending && run.blendDuration > 0
+                            ? float(std::clamp(run.blendElapsed / run.blendDuration, 0.0, 1.0))
+                            : 0.f;
+    // Each side of a cross-fade is the layers below with that state's clip laid on, so a bone
+    // only the source moves eases back to what lies beneath rather than holding.
+    layerPose_ = pose;
+    sampleState(int(l), run.current, layerPose_, 1.f);
+    if (run.blending) {
+      nextPose_ = pose;
+      sampleState(int(l), run.next, nextPose_, 1.f);
+      blendTowards(layerPose_, nextPose_, blend);
+    }
+    blendTowards(pose, layerPose_, weight);
+  }
+}
+
 // ---- reads ----
 
 StateSample Animator::makeSample(int layer, const Playing& p) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "animation/AnimatorController.h"
+#include "animation/Skeleton.h"
 #include "core/Describe.h"
 
 namespace wb {
@@ -124,6 +125,12 @@ class Animator : public Component {
   float layerWeight(int layer) const;
   void setLayerWeight(int layer, float weight);
 
+  // The pose the layers show now on `skeleton`: each layer samples its state's clip at the
+  // state's time, cross-fades to the state it blends to by the blend's progress, and is laid
+  // over the layers below by its weight (the first layer counts in full). Bones no clip moves
+  // keep their rest pose.
+  void evaluatePose(const Skeleton& skeleton, Pose& pose) const;
+
   // Moves playback on by `gameSeconds` times `speed`: pending requests, clip time and events,
   // blends, then the transitions. The animation system calls it once a frame; an event handler
   // may cross-fade, swap the controller or destroy the object without harm.
@@ -171,6 +178,9 @@ class Animator : public Component {
   void takeTransitions(int layer);
   bool conditionsHold(const StateTransition& t) const;
   StateSample makeSample(int layer, const Playing& p) const;
+  // Samples one playing state into `pose` by `weight`; the skeleton's bindings are current.
+  void sampleState(int layer, const Playing& p, Pose& pose, float weight) const;
+  void bindClips(const Skeleton& skeleton) const;
   // Fires the events of `state` between two clip times; false once the animator is gone or rebound.
   bool fireEvents(const AnimatorState& state, double from, double to);
 
@@ -183,6 +193,12 @@ class Animator : public Component {
   mutable std::vector<LayerRun> layers_;
   mutable std::vector<Param> params_;
   mutable std::uint64_t binding_ = 0;  // bumped on every rebind
+  // Which bone each clip track drives, per layer and state, for the skeleton last posed.
+  mutable const Skeleton* clipSkeleton_ = nullptr;
+  mutable std::size_t clipSkeletonBones_ = 0;
+  mutable std::uint64_t clipBinding_ = 0;
+  mutable std::vector<std::vector<std::vector<int>>> clipTracks_;
+  mutable Pose layerPose_, nextPose_;  // scratch for laying one layer over those below
   bool advancing_ = false;
 };
 

@@ -1,4 +1,4 @@
-// The animator controller asset: parameters, layers, states with their clip length and events,
+// The animator controller asset: parameters, layers, states with their clip, length and events,
 // and the transitions between states. Plain, immutable data; playback lives in Animator.h.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "animation/AnimationClip.h"
 #include "core/Asset.h"
 #include "core/Value.h"
 
@@ -65,6 +66,9 @@ struct AnimatorState {
   std::int32_t fullPathHash = 0;
   std::int32_t tagHash = 0;
   double length = 1;     // seconds of clip at speed 1; always above 0
+  // The keyframes the state shows, spread over `length`; none: the state moves no bone (the
+  // rest pose on the first layer, nothing laid over on the others).
+  std::shared_ptr<const AnimationClip> clip;
   bool loop = false;
   double speed = 1;
   std::vector<AnimationEvent> events;          // sorted by time

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <set>
 
+#include "animation/Model.h"
 #include "content/JsonText.h"
 
 namespace wb {
@@ -123,6 +124,8 @@ class Reader {
 constexpr double kHuge = 1e9;
 constexpr double kShortestClip = 0.001;
 constexpr double kFastestSpeed = 1000;
+// Clip files keep times as 32-bit floats.
+constexpr double kLengthTolerance = 1e-3;
 
 void parseParameters(const json& list, const std::string& pointer, AnimatorController& c, ContentErrors& errors) {
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -300,6 +303,37 @@ bool parseTransition(const json& j, const std::string& pointer, const AnimatorCo
   return ok;
 }
 
+// "clip": "models/Fighter.gltf#Punch_A", the clip named Punch_A in that model. The state's length
+// is the clip's unless the state gives its own, which must then agree with it: event times and
+// exit times are written against the length.
+void parseClip(Reader& s, AnimatorState& state) {
+  std::string ref;
+  if (!s.has("clip") || !s.string("clip", ref, true, true)) return;
+  const std::size_t hash = ref.find('#');
+  if (hash == std::string::npos || hash == 0 || hash + 1 == ref.size()) {
+    s.fail("clip", "expected \"<model id>#<clip name>\", got " + inQuotes(ref));
+    return;
+  }
+  std::string why;
+  auto model = AssetLibrary::shared().get<Model>(ref.substr(0, hash), &why);
+  if (!model) {
+    s.fail("clip", "expected a model that loads, got " + inQuotes(ref.substr(0, hash)) + (why.empty() ? "" : " (" + why + ")"));
+    return;
+  }
+  const std::string name = ref.substr(hash + 1);
+  state.clip = model->findClip(name);
+  if (!state.clip) {
+    s.fail("clip", "the model " + inQuotes(ref.substr(0, hash)) + " has no clip " + inQuotes(name));
+    return;
+  }
+  if (!s.has("length")) {
+    if (state.clip->duration >= kShortestClip) state.length = state.clip->duration;
+  } else if (std::abs(state.clip->duration - state.length) > kLengthTolerance) {
+    s.fail("length", "the clip " + inQuotes(name) + " lasts " + number(state.clip->duration) + " s, not " +
+                         number(state.length) + " s");
+  }
+}
+
 void parseEvents(const json& list, const std::string& pointer, AnimatorState& state, ContentErrors& errors) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     Reader r(list[i], pointer + "/" + std::to_string(i), errors);
@@ -379,8 +413,8 @@ bool parseLayer(const json& j, const std::string& pointer, AnimatorController& c
   for (std::size_t i = 0; i < states->size(); ++i) {
     const std::string at = r.at("states") + "/" + std::to_string(i);
     Reader s((*states)[i], at, errors);
-    if (!s.isObject("a state {\"name\", \"tag\", \"length\", \"loop\", \"speed\", \"events\", \"transitions\"}")) continue;
-    s.allowOnly({"name", "tag", "length", "loop", "speed", "events", "transitions"});
+    if (!s.isObject("a state {\"name\", \"tag\", \"clip\", \"length\", \"loop\", \"speed\", \"events\", \"transitions\"}")) continue;
+    s.allowOnly({"name", "tag", "clip", "length", "loop", "speed", "events", "transitions"});
     AnimatorState state;
     if (!s.string("name", state.name, true, true)) continue;
     if (layer.findState(state.name) >= 0) {
@@ -391,6 +425,7 @@ bool parseLayer(const json& j, const std::string& pointer, AnimatorController& c
     // A clip shorter than a millisecond or played a thousand times too fast would loop
     // millions of times a frame.
     s.number("length", state.length, kShortestClip, kHuge, false, "a clip length in seconds of 0.001 or more");
+    parseClip(s, state);
     s.boolean("loop", state.loop);
     s.number("speed", state.speed, 0, kFastestSpeed, false, "a speed from 0 to 1000");
     state.fullPath = layer.name + "." + state.name;

@@ -41,6 +41,19 @@ std::map<std::string, AssetParser, std::less<>>& parsers() {
   return p;
 }
 
+std::map<std::string, AssetFileReader, std::less<>>& fileReaders() {
+  static std::map<std::string, AssetFileReader, std::less<>> r;
+  return r;
+}
+
+// The reader of an id that keeps its file's extension, or none for a JSON asset.
+const AssetFileReader* fileReaderOf(std::string_view id) {
+  const std::size_t dot = id.rfind('.');
+  if (dot == std::string_view::npos || id.find('/', dot) != std::string_view::npos) return nullptr;
+  auto it = fileReaders().find(id.substr(dot));
+  return it == fileReaders().end() ? nullptr : &it->second;
+}
+
 // An id names a file under the content root; nothing may step outside it.
 bool safeId(std::string_view id) {
   if (id.empty() || id.front() == '/' || id.find('\\') != std::string_view::npos) return false;
@@ -92,6 +105,10 @@ std::string AssetLibrary::label(const std::string& relative) const {
 
 void AssetLibrary::registerKind(std::string kind, AssetParser parser) { parsers()[std::move(kind)] = std::move(parser); }
 
+void AssetLibrary::registerFileKind(std::string extension, AssetFileReader reader) {
+  fileReaders()[std::move(extension)] = std::move(reader);
+}
+
 void AssetLibrary::put(std::string id, std::shared_ptr<Asset> asset) {
   std::lock_guard lock(state_->mutex);
   asset->setId(id);
@@ -112,8 +129,10 @@ std::shared_ptr<Asset> AssetLibrary::load(std::string_view id, std::string* erro
     return nullptr;
   }
   const std::string key(id);
-  const std::string file = root_ + "/" + key + ".json";
-  ContentErrors errors(label(key + ".json"));
+  const AssetFileReader* reader = fileReaderOf(key);
+  const std::string relative = reader ? key : key + ".json";
+  const std::string file = root_ + "/" + relative;
+  ContentErrors errors(label(relative));
   auto fail = [&](std::string_view pointer, std::string_view message) -> std::shared_ptr<Asset> {
     errors.add(pointer, message);
     state_->failed[key] = errors.joined();
@@ -121,11 +140,27 @@ std::shared_ptr<Asset> AssetLibrary::load(std::string_view id, std::string* erro
     if (error) *error = errors.joined();
     return nullptr;
   };
+  auto keep = [&](std::shared_ptr<Asset> asset) -> std::shared_ptr<Asset> {
+    if (!asset) return fail("", "the asset cannot be used");
+    // An asset with smaller faults is still used; the faults are reported once.
+    for (const auto& l : errors.lines()) log::line(l);
+    asset->setId(key);
+    state_->loaded[key] = asset;
+    return asset;
+  };
   if (!safeId(id)) return fail("", "not an asset id: \"" + key + "\"");
   if (state_->loading.contains(key)) return fail("", "the asset refers to itself");
 
   std::ifstream in(file, std::ios::binary);
   if (!in) return fail("", "no such asset file");
+  std::shared_ptr<Asset> asset;
+  if (reader) {
+    in.close();
+    state_->loading.insert(key);
+    asset = (*reader)(file, errors);
+    state_->loading.erase(key);
+    return keep(asset);
+  }
   nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
   if (doc.is_discarded()) return fail("", "not valid JSON");
   if (auto deep = tooDeep(doc)) return fail(*deep, "nested deeper than " + std::to_string(kMaxContentDepth) + " levels");
@@ -137,14 +172,9 @@ std::shared_ptr<Asset> AssetLibrary::load(std::string_view id, std::string* erro
   if (parser == parsers().end()) return fail("/kind", "unknown asset kind \"" + kind + "\"");
 
   state_->loading.insert(key);
-  std::shared_ptr<Asset> asset = parser->second(doc, errors);
+  asset = parser->second(doc, errors);
   state_->loading.erase(key);
-  if (!asset) return fail("", "the asset cannot be used");
-  // An asset with smaller faults is still used; the faults are reported once.
-  for (const auto& l : errors.lines()) log::line(l);
-  asset->setId(key);
-  state_->loaded[key] = asset;
-  return asset;
+  return keep(asset);
 }
 
 }  // namespace wb

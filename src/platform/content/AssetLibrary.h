@@ -33,6 +33,8 @@ class ContentErrors {
 // Builds an asset of one kind from its parsed JSON document. Reports problems into `errors`
 // (with JSON pointers such as "/states/2/name") and returns nullptr when the asset is unusable.
 using AssetParser = std::function<std::shared_ptr<Asset>(const nlohmann::json& doc, ContentErrors& errors)>;
+// Builds an asset from a file that is not JSON (a model exported by a 3D editor), by its path.
+using AssetFileReader = std::function<std::shared_ptr<Asset>(const std::string& path, ContentErrors& errors)>;
 
 // Where assets come from. Loading is lazy and thread-safe (background scene loads use it).
 class AssetLibrary {
@@ -49,6 +51,9 @@ class AssetLibrary {
   // Each asset file names its kind: { "kind": "AudioClip", ... }. Kinds register their parser
   // once at start-up (from the registration function of the piece that owns them).
   static void registerKind(std::string kind, AssetParser parser);
+  // Files of other formats keep their extension in their id ("models/Fighter.gltf") and are
+  // read by the reader registered for it (".gltf").
+  static void registerFileKind(std::string extension, AssetFileReader reader);
 
   // Loads (once) and returns the asset with this id; on failure returns nullptr and the errors.
   std::shared_ptr<Asset> load(std::string_view id, std::string* error = nullptr);

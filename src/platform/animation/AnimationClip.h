@@ -1,0 +1,43 @@
+// A keyframed clip: per-bone tracks of translation, rotation and scale keys, sampled into a
+// pose. Clips are bound to a skeleton by bone name once, then sampled by index every frame.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "animation/Skeleton.h"
+
+namespace wb {
+
+template <class T>
+struct Keyframe {
+  float time = 0;  // seconds from the clip's start
+  T value;
+};
+
+struct BoneTrack {
+  std::string bone;
+  // Each list is sorted by time; an empty one leaves that part of the bone as it was.
+  std::vector<Keyframe<glm::vec3>> translation;
+  std::vector<Keyframe<glm::quat>> rotation;
+  std::vector<Keyframe<glm::vec3>> scale;
+};
+
+class AnimationClip {
+ public:
+  std::string name;
+  double duration = 0;  // seconds
+  std::vector<BoneTrack> tracks;
+
+  // For each track, the skeleton's bone it drives, or -1 for a bone the skeleton lacks (a
+  // clip made for a richer rig still plays on a simpler one).
+  std::vector<int> bind(const Skeleton& skeleton) const;
+
+  // Writes the clip's bones at `seconds` (clamped to the clip) into `pose`, moving each bone
+  // `weight` of the way there; bones without a track keep what `pose` held. Keys are
+  // interpolated linearly, rotations along the sphere.
+  void sample(double seconds, std::span<const int> binding, Pose& pose, float weight = 1.f) const;
+};
+
+}  // namespace wb
