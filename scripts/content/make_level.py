@@ -4,23 +4,21 @@
 """Generator of the level scene.
 
 The game reads the JSON this writes; run it again after changing the tables below (a new enemy
-template, a boss in a group, another checkpoint) and commit both. Standard library only.
+template, a boss in a group, another prop) and commit both. Standard library only.
 
-    scripts/content/make_level.py                  # writes content/scenes/Level.json
-    scripts/content/make_level.py --flow stages    # the layout flavour for the walked stages
-    scripts/content/make_level.py --check          # exits 1 when the file on disk differs
+    scripts/content/make_level.py           # writes content/scenes/Level.json
+    scripts/content/make_level.py --check   # exits 1 when the file on disk differs
 
-Two layout flavours exist because the level code opens stages differently by scene index:
-  fade    (scene index 1, where the game puts the level scene unless told otherwise) the waves
-          come in by a black fade and the fences are never opened, so every group and every
-          checkpoint sits in the first stage; the fences only close off the far end. The fade
-          only switches a group on, so the groups after the first come with their brains awake.
-  stages  (scene index 2 or 3) every group of enemies waits in its own stage behind a fence;
-          opening a stage hides the fence in front of it and the player walks through to the
-          checkpoint beyond it, which wakes the group. A stages layout played at scene index 1
-          stops after the first wave: its checkpoints lie behind fences that never open.
-The fade layout also plays at scene index 2 and 3 (a group then wakes as soon as it is shown),
-which is why it is the default.
+A level is a row of stages along +Z, one per group of enemies, each walled off from the next but
+for a doorway with a fence in it. The same layout serves every scene index; the level code opens
+stages differently by index, and the few pieces that differ are marked for SceneVariant:
+  1  the frame check shows the arrow and the checkpoint; the checkpoint's opener sinks the fence,
+     the player walks through and enters the checkpoint, and at the darkest moment of its fade the
+     group comes in awake with a gate that closes the doorway behind the player.
+  2  the frame check hides the fence and shows the group asleep; the checkpoint shows the fence
+     again behind the player and wakes the group (the last one through the last stage's fade);
+     once the last group is beaten the closing cut-scene completes the level.
+  3  one fight: the first stage's group, and the level is complete.
 """
 
 import argparse
@@ -55,66 +53,98 @@ ENEMY_FIELDS = {
 
 # --- Levels --------------------------------------------------------------------------------------
 # One entry per layout, in level order. `waves` must match the game's ten-level table (the number
-# of stages opened after the first); `groups` has waves + 1 lists of enemy kinds, group 0 first.
-# The kinds follow the mission texts: bare fists first, blades where the text speaks of blades and
-# shields, bats and torches at the harbour and the pump, star-throwing ninjas and the boss last.
-# Props are static boxes (name, stage, x, z, width, height, depth) that the nav mesh walks around.
-# Pickups (kind, stage, x, z) lie on the ground: "Health" gives 50 health back once, the others are
-# loose weapons of PICKUP_TEMPLATES that the player can take up.
+# of stages opened after the first); `groups` has waves + 1 lists of enemy kinds, group 0 first,
+# each fought in a stage of its own. Difficulty rises with the level: more and tougher enemies,
+# blades and bats, torches at the pump, star-throwing ninjas in the city, the boss last; the
+# stages are sized so that walking them fits the level's time limit with room to fight.
+# Props are static boxes (name, stage, x, z, width, height, depth), z from the stage's centre: cover
+# and pillars that the nav mesh walks around and a fighter can be pinned against. Pickups (kind,
+# stage, x, z) lie on the ground: "Health" gives 50 health back once, the others are loose weapons
+# of PICKUP_TEMPLATES that the player can take up.
 LEVELS = [
+    # A training arena: bare fists, four pillars to keep between you and a second attacker.
     {"theme": "Arena", "width": 14, "waves": 1,
      "groups": [["Unarmed", "Unarmed"], ["Unarmed", "Unarmed", "Unarmed"]],
-     "props": [("Pillar", 0, -5.5, 8, 1, 4, 1), ("Pillar", 0, 5.5, 8, 1, 4, 1),
-               ("Pillar", 1, -5.5, -6, 1, 4, 1), ("Pillar", 1, 5.5, -6, 1, 4, 1)],
-     "pickups": [("Health", 1, 5, 4)]},
-    # "cut them with your blade": the first blades, and one lying for the player.
+     "props": [("Pillar", 0, -4.5, 6, 1, 4, 1), ("Pillar", 0, 4.5, 6, 1, 4, 1),
+               ("Pillar", 1, -4.5, -2, 1, 4, 1), ("Pillar", 1, 4.5, -2, 1, 4, 1)],
+     "pickups": [("Sword0", 0, -5, -2), ("Health", 1, 5, -6)]},
+    # "cut them with your blade": the first enemy blade, and one lying for the player.
     {"theme": "Courtyard", "width": 16, "waves": 1,
      "groups": [["Unarmed", "Unarmed", "Unarmed"], ["Unarmed", "Sword", "Unarmed"]],
-     "props": [("Crate", 0, -6, -6, 1.5, 1.5, 1.5), ("Crate", 1, 6, 6, 1.5, 1.5, 1.5)],
-     "pickups": [("Sword0", 0, -5, 1)]},
+     "props": [("Well", 0, -5.5, 5, 2, 1, 2), ("Crate", 0, 5.5, -6, 1.5, 1.5, 1.5),
+               ("Crate", 1, -6, 4, 1.5, 1.5, 1.5), ("Crate", 1, 6, 4, 1.5, 1.5, 1.5)],
+     "pickups": [("Sword0", 0, -5, 0)]},
+    # "getting stronger and building their army": a dojo's hall with benches along the sides.
     {"theme": "Dojo", "width": 14, "waves": 1,
-     "groups": [["Unarmed", "Unarmed"], ["Sword", "Unarmed", "Sword"]],
-     "props": [("Bench", 0, -5.5, 0, 1, 0.5, 4), ("Bench", 1, 5.5, 0, 1, 0.5, 4)],
-     "pickups": [("Health", 1, -4, 6)]},
+     "groups": [["Unarmed", "Sword", "Unarmed"], ["Sword", "Unarmed", "Sword"]],
+     "props": [("Bench", 0, -5.5, 1, 1, 0.5, 5), ("Bench", 0, 5.5, 1, 1, 0.5, 5),
+               ("Post", 1, -3.5, 7, 0.6, 3, 0.6), ("Post", 1, 3.5, 7, 0.6, 3, 0.6)],
+     "pickups": [("Sword1", 0, 5, -6), ("Health", 1, -5, -6)]},
+    # "not the last fight": the shortest clock, at a harbour of containers; bats come out.
     {"theme": "Harbour", "width": 18, "waves": 1,
-     "groups": [["Unarmed", "Bunt", "Unarmed"], ["Bunt", "Unarmed", "Unarmed", "Bunt"]],
-     "props": [("Container", 0, -7, 4, 2.5, 2.5, 6), ("Container", 1, 7, -2, 2.5, 2.5, 6)],
-     "pickups": [("Bunt", 0, 5, -1)]},
-    # "The enemies wear shield": sword fighters that guard.
+     "groups": [["Unarmed", "Bunt", "Unarmed"], ["Bunt", "Unarmed", "Bunt"]],
+     "props": [("Container", 0, -6.5, 3, 2.5, 2.5, 6), ("Container", 1, 6.5, 1, 2.5, 2.5, 6),
+               ("Bollard", 1, -4, -5, 0.8, 1, 0.8)],
+     "pickups": [("Bunt", 0, 5, -2), ("Health", 1, -6, 6)]},
+    # "The enemies wear shield": sword fighters that guard, at a castle gate between towers.
     {"theme": "CastleGate", "width": 16, "waves": 2,
      "groups": [["Unarmed", "Sword"], ["Sword", "Unarmed", "Sword"], ["Sword", "Bunt", "Sword"]],
-     "props": [("Tower", 0, -6.5, 9, 2, 5, 2), ("Tower", 0, 6.5, 9, 2, 5, 2),
-               ("Tower", 2, -6.5, 9, 2, 5, 2), ("Tower", 2, 6.5, 9, 2, 5, 2)],
-     "pickups": [("Sword1", 0, 5, 0), ("Health", 2, -5, 4)]},
+     "props": [("Tower", 0, -5.5, 8, 2, 5, 2), ("Tower", 0, 5.5, 8, 2, 5, 2),
+               ("Tower", 1, -5.5, 8, 2, 5, 2), ("Tower", 1, 5.5, 8, 2, 5, 2),
+               ("Well", 2, 0, 8, 2.5, 1, 2.5)],
+     "pickups": [("Sword1", 0, 5, -2), ("Health", 2, -5, -5)]},
+    # "at the petrol pump": pump islands to fight round, torches and bats, a kiosk at the back.
     {"theme": "PetrolPump", "width": 18, "waves": 2,
      "groups": [["Unarmed", "Torch"], ["Torch", "Unarmed", "Bunt"], ["Torch", "Unarmed", "Torch", "Bunt"]],
-     "props": [("PumpIsland", 0, -5, 6, 1.2, 1.2, 3), ("PumpIsland", 0, 5, 6, 1.2, 1.2, 3),
-               ("PumpIsland", 1, -5, 2, 1.2, 1.2, 3), ("Kiosk", 2, 6.5, -4, 3, 3, 4)],
-     "pickups": [("Torch", 0, 7, 0), ("Health", 1, 7, -6)]},
-    # "blade warriors".
+     "props": [("PumpIsland", 0, -5, 4, 1.2, 1.2, 3), ("PumpIsland", 0, 5, 4, 1.2, 1.2, 3),
+               ("PumpIsland", 1, -5, 0, 1.2, 1.2, 3), ("PumpIsland", 1, 5, 0, 1.2, 1.2, 3),
+               ("Kiosk", 2, 6, 6, 3, 3, 4), ("Tanker", 2, -6, 2, 2.2, 2.2, 6)],
+     "pickups": [("Torch", 0, 7, -4), ("Health", 1, 7, -7), ("Bunt", 2, -6, -7)]},
+    # "ruined city destroyed by these blade warriors": rubble, broken walls, a hammer in the dust.
     {"theme": "RuinedCity", "width": 16, "waves": 2,
      "groups": [["Sword", "Unarmed"], ["Sword", "Sword", "Unarmed"], ["Sword", "Hammar", "Sword"]],
-     "props": [("Rubble", 0, -6, 5, 2, 1, 2), ("Rubble", 1, 5.5, -3, 2.5, 1.2, 1.5),
-               ("BrokenWall", 2, -6, 0, 1, 2.5, 5)],
-     "pickups": [("Hammar", 0, 5, 1), ("Sword2", 1, -5, -6), ("Health", 2, 5, 5)]},
-    # From here on "ninjas": star throwers among the fighters.
+     "props": [("Rubble", 0, -5.5, 5, 2, 1, 2), ("BrokenWall", 0, 5, -2, 1, 2.5, 4),
+               ("Rubble", 1, 5.5, -3, 2.5, 1.2, 1.5), ("BrokenWall", 1, -5, 5, 1, 2.5, 4),
+               ("BrokenWall", 2, -5.5, 0, 1, 2.5, 5), ("Rubble", 2, 5, 6, 2, 1, 2)],
+     "pickups": [("Hammar", 0, 5, 4), ("Sword2", 1, -5, -6), ("Health", 2, 5, -5)]},
+    # "ninjas placed in the city": a street of parked cars; star throwers among the fighters.
     {"theme": "CityStreet", "width": 16, "waves": 2,
      "groups": [["Unarmed", "Ninja", "Unarmed"], ["Mutant", "Ninja", "Mutant"], ["Sword", "Mutant", "Ninja"]],
-     "props": [("Car", 0, -6, 3, 2, 1.4, 4.2), ("Car", 1, 6, -4, 2, 1.4, 4.2), ("Car", 2, -6, 6, 2, 1.4, 4.2)],
-     "pickups": [("Health", 1, 5, 5), ("Bunt", 2, 5, -5)]},
+     "props": [("Car", 0, -5.5, 3, 2, 1.4, 4.2), ("Car", 1, 5.5, -2, 2, 1.4, 4.2),
+               ("Car", 1, -5.5, 6, 2, 1.4, 4.2), ("Car", 2, -5.5, 1, 2, 1.4, 4.2),
+               ("Hydrant", 2, 4, -6, 0.5, 0.8, 0.5)],
+     "pickups": [("Sword1", 0, 5, -5), ("Health", 1, 5, 5), ("Bunt", 2, 5, -2)]},
+    # More ninjas, on the rooftops: vents and water tanks, four stages.
     {"theme": "Rooftops", "width": 16, "waves": 3,
-     "groups": [["Ninja", "Unarmed"], ["Mutant", "Sword", "Ninja"], ["Sword", "Bunt", "Ninja"],
+     "groups": [["Ninja", "Unarmed", "Ninja"], ["Mutant", "Sword", "Ninja"], ["Sword", "Bunt", "Ninja"],
                 ["Mutant", "Sword", "Mutant", "Hammar"]],
-     "props": [("Vent", 0, -6, 7, 1.5, 1.5, 1.5), ("Vent", 1, 6, 0, 1.5, 1.5, 1.5),
-               ("Vent", 2, -6, -5, 1.5, 1.5, 1.5), ("WaterTank", 3, 6, 7, 2.5, 3, 2.5)],
-     "pickups": [("Health", 1, -5, 3), ("Sword1", 2, 5, 3), ("Health", 3, -5, -3)]},
+     "props": [("Vent", 0, -5.5, 5, 1.5, 1.5, 1.5), ("Vent", 1, 5.5, 0, 1.5, 1.5, 1.5),
+               ("Vent", 2, -5.5, -4, 1.5, 1.5, 1.5), ("WaterTank", 2, 5.5, 5, 2.5, 3, 2.5),
+               ("WaterTank", 3, -5.5, 6, 2.5, 3, 2.5), ("Chimney", 3, 4, -3, 1, 2.5, 1)],
+     "pickups": [("Sword0", 0, 5, -4), ("Health", 1, -5, -6), ("Sword1", 2, 5, -6), ("Health", 3, 5, -7)]},
+    # The city's plaza, the ninjas' last stand: planters, a fountain and the boss with his guards.
     {"theme": "Plaza", "width": 18, "waves": 3,
      "groups": [["Unarmed", "Ninja", "Unarmed"], ["Sword", "Torch", "Ninja"], ["Mutant", "Hammar", "Ninja"],
                 ["Sword", "Boss", "Sword"]],
-     "props": [("Planter", 0, -7, 0, 2, 0.8, 2), ("Planter", 1, 7, 0, 2, 0.8, 2),
-               ("Planter", 2, -7, 0, 2, 0.8, 2), ("Fountain", 3, 0, 9, 4, 1, 2)],
-     "pickups": [("Sword0", 0, 6, -2), ("Health", 1, -6, 5), ("Health", 3, 6, -3)]},
+     "props": [("Planter", 0, -6.5, 0, 2, 0.8, 2), ("Planter", 1, 6.5, 0, 2, 0.8, 2),
+               ("Planter", 2, -6.5, 0, 2, 0.8, 2), ("Statue", 2, 5, 6, 1.5, 3, 1.5),
+               ("Fountain", 3, 0, 8, 5, 1, 2.5), ("Planter", 3, -6.5, -3, 2, 0.8, 2)],
+     "pickups": [("Sword0", 0, 6, -2), ("Health", 1, -6, 5), ("Health", 2, 6, -7), ("Health", 3, 6, -4)]},
 ]
+
+# The colours of each place: floor, walls and props.
+THEMES = {
+    "Arena": {"floor": [0.62, 0.55, 0.42], "wall": [0.5, 0.42, 0.33], "prop": [0.72, 0.68, 0.6]},
+    "Courtyard": {"floor": [0.55, 0.56, 0.5], "wall": [0.6, 0.52, 0.45], "prop": [0.5, 0.36, 0.22]},
+    "Dojo": {"floor": [0.66, 0.52, 0.34], "wall": [0.82, 0.78, 0.66], "prop": [0.4, 0.26, 0.16]},
+    "Harbour": {"floor": [0.4, 0.42, 0.44], "wall": [0.3, 0.34, 0.4], "prop": [0.2, 0.42, 0.62]},
+    "CastleGate": {"floor": [0.48, 0.47, 0.44], "wall": [0.42, 0.41, 0.4], "prop": [0.55, 0.53, 0.5]},
+    "PetrolPump": {"floor": [0.3, 0.3, 0.32], "wall": [0.72, 0.7, 0.66], "prop": [0.85, 0.7, 0.1]},
+    "RuinedCity": {"floor": [0.45, 0.42, 0.38], "wall": [0.38, 0.35, 0.33], "prop": [0.52, 0.48, 0.42]},
+    "CityStreet": {"floor": [0.26, 0.27, 0.3], "wall": [0.55, 0.5, 0.48], "prop": [0.7, 0.15, 0.12]},
+    "Rooftops": {"floor": [0.36, 0.35, 0.36], "wall": [0.46, 0.3, 0.26], "prop": [0.62, 0.64, 0.66]},
+    "Plaza": {"floor": [0.7, 0.66, 0.6], "wall": [0.5, 0.46, 0.42], "prop": [0.3, 0.5, 0.28]},
+}
 
 # Classes and fields that later work adds: set these once they exist and regenerate.
 CHECKPOINT_SCRIPT = "CheckPointScript"  # the trigger component on each checkpoint
@@ -141,6 +171,8 @@ PICKUP_TEMPLATES = {
 }
 
 STAGE = 24.0         # length of one stage along +Z; stage k is centred on z = k * STAGE
+DOOR = 6.0           # width of the doorway from one stage to the next
+CHECKPOINT_BEYOND = 3.0  # how far past the doorway the next stage's checkpoint lies
 WALL_HEIGHT = 3.0
 SPAWN_Z = -4.0       # the fighter starts here in stage 0, facing +Z
 ENEMY_Z = 2.0        # a group stands this far into its stage, facing the way the player comes
@@ -680,15 +712,13 @@ def ui_root():
 # --- Layouts -------------------------------------------------------------------------------------
 
 
-def enemy(kind, name, position, awake=False):
+def enemy(kind, name, position):
     if kind not in ENEMY_TEMPLATES:
         raise SystemExit("unknown enemy kind %r (add it to ENEMY_TEMPLATES)" % kind)
     tmpl = ENEMY_TEMPLATES[kind]
     if tmpl:
-        # The template brings its own tag, colliders and brain.
+        # The template brings its own tag, colliders and brain (asleep: something wakes it).
         fields = {c: dict(f) for c, f in ENEMY_FIELDS.get(kind, {}).items()}
-        if awake:
-            fields.setdefault("EnemyAI_2", {})["enabled"] = True
         return obj(name, fields or None, template=tmpl, position=position, rotation=[0, 180, 0])
     return obj(name, {"CapsuleCollider": {"radius": 0.35, "height": 1.8, "offset": [0, 0.9, 0]}},
                tag="Enemy", position=position, rotation=[0, 180, 0])
@@ -713,85 +743,114 @@ def group_positions(count, centre_z, spread=2.2):
     return out
 
 
-def layout(index, plan, flow):
+def boundary_z(k):
+    """Where stage k ends and stage k + 1 begins."""
+    return STAGE * k + STAGE / 2
+
+
+def block(name, position, size, colour, extra=None):
+    comps = {"BoxCollider": {"size": list(size)}, "Appearance": {"colour": list(colour)}}
+    comps.update(extra or {})
+    return obj(name, comps, position=position)
+
+
+def layout(index, plan):
+    """One level's arena: a row of stages along +Z, each closed off by a wall with a doorway.
+
+    Stage k's group waits in stage k. A fence fills the doorway from stage k - 1; opening the
+    stage removes it, and the player walks through to the checkpoint just beyond, which closes the
+    way back and brings the group in. The two flows do that differently (the stage flow with the
+    fence itself, the fade flow with a gate that comes with the group), so the pieces of each are
+    marked for SceneVariant.
+    """
     waves = plan["waves"]
     width = plan["width"]
     groups = plan["groups"]
+    colours = THEMES[plan["theme"]]
     if len(groups) != waves + 1:
         raise SystemExit("level %d: %d groups for %d waves (need waves + 1)" % (index + 1, len(groups), waves))
     for g in groups:
         if not 1 <= len(g) <= 6:
             raise SystemExit("level %d: a group needs 1 to 6 enemies" % (index + 1))
-    stages = waves + 1 if flow == "stages" else 1
+    root = "Level%d" % (index + 1)
+    stages = waves + 1
     length = STAGE * stages
     centre_z = STAGE * (stages - 1) / 2
-    far_z = STAGE * (stages - 1) + STAGE / 2
+    far_z = boundary_z(stages - 1)
 
     arena = [
-        obj("Floor", {"BoxCollider": {"size": [width, 1, length]}}, position=[0, -0.5, centre_z]),
-        obj("LeftWall", {"BoxCollider": {"size": [0.5, WALL_HEIGHT, length]}},
-            position=[-width / 2 - 0.25, WALL_HEIGHT / 2, centre_z]),
-        obj("RightWall", {"BoxCollider": {"size": [0.5, WALL_HEIGHT, length]}},
-            position=[width / 2 + 0.25, WALL_HEIGHT / 2, centre_z]),
-        obj("BackWall", {"BoxCollider": {"size": [width + 1, WALL_HEIGHT, 0.5]}},
-            position=[0, WALL_HEIGHT / 2, -STAGE / 2 - 0.25]),
-        obj("FrontWall", {"BoxCollider": {"size": [width + 1, WALL_HEIGHT, 0.5]}},
-            position=[0, WALL_HEIGHT / 2, far_z + 0.25]),
+        block("Floor", [0, -0.5, centre_z], [width, 1, length], colours["floor"]),
+        block("LeftWall", [-width / 2 - 0.25, WALL_HEIGHT / 2, centre_z], [0.5, WALL_HEIGHT, length], colours["wall"]),
+        block("RightWall", [width / 2 + 0.25, WALL_HEIGHT / 2, centre_z], [0.5, WALL_HEIGHT, length], colours["wall"]),
+        block("BackWall", [0, WALL_HEIGHT / 2, -STAGE / 2 - 0.25], [width + 1, WALL_HEIGHT, 0.5], colours["wall"]),
+        block("FrontWall", [0, WALL_HEIGHT / 2, far_z + 0.25], [width + 1, WALL_HEIGHT, 0.5], colours["wall"]),
     ]
+    # The walls between stages leave a doorway in the middle: the one way on, and a narrow place
+    # to fight in when a group comes through it.
+    side = (width - DOOR) / 2
+    for k in range(waves):
+        z = boundary_z(k)
+        for sign, label in ((-1, "L"), (1, "R")):
+            arena.append(block("StageWall%d%s" % (k + 1, label), [sign * (DOOR / 2 + side / 2), WALL_HEIGHT / 2, z],
+                               [side, WALL_HEIGHT, 0.5], colours["wall"]))
     for n, (name, stage, x, z, w, h, d) in enumerate(plan["props"]):
-        stage = stage if flow == "stages" else 0
-        arena.append(obj("%s%d" % (name, n + 1), {"BoxCollider": {"size": [w, h, d]}},
-                         position=[x, h / 2, stage * STAGE + z]))
+        if not 0 <= stage <= waves:
+            raise SystemExit("level %d: prop %s in stage %d of %d" % (index + 1, name, stage, stages))
+        arena.append(block("%s%d" % (name, n + 1), [x, h / 2, stage * STAGE + z], [w, h, d], colours["prop"]))
 
-    # Fence k closes the way from stage k to stage k + 1; with one stage they stack at its far end.
+    fence_colour = [0.75, 0.25, 0.15]
+    # Fence k closes the doorway from stage k - 1 to stage k. The fade flow's checkpoint sinks it
+    # ("open"); the stage flow's frame check hides it and its checkpoint shows it again.
     fences = []
-    for k in range(waves):
-        z = STAGE * k + STAGE / 2 if flow == "stages" else far_z - 0.6 * k
-        fences.append(obj("Fence%d" % (k + 1), {"BoxCollider": {"size": [width, WALL_HEIGHT, 0.4]}, "NavObstacle": {}},
-                          position=[0, WALL_HEIGHT / 2, z]))
+    for k in range(1, stages):
+        z = boundary_z(k - 1)
+        at = [0, WALL_HEIGHT / 2, z]
+        fences.append(obj("Fence%d" % k, {
+            "BoxCollider": {"size": [DOOR, WALL_HEIGHT, 0.4]}, "NavObstacle": {},
+            "Appearance": {"colour": fence_colour},
+            "Tween": {"id": "open", "kind": "Move", "from": at, "to": [0, -WALL_HEIGHT / 2 - 0.1, z],
+                      "duration": 0.8, "ease": "InQuad", "deactivateWhenDone": True}}, position=at))
 
-    # Checkpoint k is the one the frame check opens after wave k; it is consumed from the front.
     points = []
-    for k in range(waves):
-        if flow == "stages":
-            pos = [0, 1, STAGE * k + STAGE / 2 + 3]
-            size = [width, 2, 2]
-        else:
-            pos = [(-4 if k % 2 == 0 else 4), 1, -1 + 3 * k]
-            size = [2.5, 2, 2.5]
-        comps = {"BoxCollider": {"size": size, "trigger": True}}
-        if CHECKPOINT_SCRIPT:
-            # Entering closes the fence behind the player, so the new wave and the player share a stage.
-            fields = {"fence": "Level%d/Fence/Fence%d" % (index + 1, k + 1)} if flow == "stages" else {}
-            if k == waves - 2:
-                # In the stage flow (scene index 2) the last checkpoint used is this one, reached
-                # once the last stage is marked: it wakes no one itself; its fade does.
-                fields["fadeImage"] = UI + "LastStageFade"
-            comps[CHECKPOINT_SCRIPT] = fields
-        points.append(obj("CheckPoint%d" % (k + 1), comps, active=False, position=pos))
+    fade_only = []
+    for k in range(1, stages):
+        fields = {"fence": "%s/Fence/Fence%d" % (root, k)}
+        if k == waves:
+            # The last stage's group carries the level's marker, so in the stage flow this
+            # checkpoint is entered with the ending armed: its fade resumes the fight.
+            fields["fadeImage"] = UI + "LastStageFade"
+        comps = {"BoxCollider": {"size": [DOOR + 2, 2, 2], "trigger": True}, CHECKPOINT_SCRIPT: fields}
+        opener = obj("Opener", {"Tween": {"id": "show", "kind": "Scale", "from": [1, 1, 1], "to": [1, 1, 1],
+                                          "duration": 0.05, "playOnEnable": True,
+                                          "whenDone": [{"object": "%s/Fence/Fence%d" % (root, k), "component": "Tween",
+                                                        "operation": "Restart", "argument": "Text",
+                                                        "textValue": "open"}]}})
+        fade_only.append("%s/Points/CheckPoint%d/Opener" % (root, k))
+        points.append(obj("CheckPoint%d" % k, comps, [opener], active=False,
+                          position=[0, 1, boundary_z(k - 1) + CHECKPOINT_BEYOND]))
 
     enemy_groups = []
+    awake = []
     for k, kinds in enumerate(groups):
-        if flow == "stages":
-            z = STAGE * k + ENEMY_Z
-        else:
-            z = ENEMY_Z + 2 * k
-        # In the fade flow a group is only switched on, so the later ones come awake.
-        awake = flow == "fade" and k > 0
-        members = [enemy(kind, "%s%d" % (kind, i + 1), p, awake)
+        z = STAGE * k + ENEMY_Z
+        members = [enemy(kind, "%s%d" % (kind, i + 1), p)
                    for i, (kind, p) in enumerate(zip(kinds, group_positions(len(kinds), z)))]
-        # The last stage's marker arms the ending when its group comes in: the last group in scene
-        # index 1 (the fade flow fights every group); in the stage flow (index 2) the group before,
-        # since there the closing cut-scene replaces the last stage.
+        if k > 0:
+            # The fade flow's way back closes as the group comes in at the darkest moment.
+            bz = boundary_z(k - 1)
+            members.append(obj("Gate", {"BoxCollider": {"size": [DOOR, WALL_HEIGHT, 0.4]}, "NavObstacle": {},
+                                        "Appearance": {"colour": fence_colour}},
+                               position=[0, WALL_HEIGHT / 2, bz]))
+            fade_only.append("%s/Enemies/Wave%d/Gate" % (root, k))
+            awake.append("%s/Enemies/Wave%d" % (root, k))
         if k == waves:
-            members.append(obj("LastMove", {"LastMove": {"lastCutsceneObj": "Level%d/Cutscene" % (index + 1)}},
-                               position=[0, 0, z]))
-        if k == waves - 1:
-            members.append(obj("LastMoveStages", {"LastMove": {"lastCutsceneObj": "Level%d/Cutscene" % (index + 1)}},
+            # The last stage's marker: in scene index 1 it arms the victory two seconds after its
+            # group comes in; in the stage flow it marks the level for its closing cut-scene.
+            members.append(obj("LastMove", {"LastMove": {"lastCutsceneObj": "%s/Cutscene" % root}},
                                position=[0, 0, z]))
         enemy_groups.append(obj("Wave%d" % k, children=members, active=(k == 0)))
 
-    # The closing cut-scene: a short hold of the view, then the level is complete.
+    # The closing cut-scene of the stage flow: a short hold of the view, then the level is complete.
     cutscene = obj("Cutscene", {"Tween": {"id": "show", "kind": "Scale", "from": [1, 1, 1], "to": [1, 1, 1],
                                           "duration": 2.5, "playOnEnable": True,
                                           "whenDone": [call("LevelComplete")]}},
@@ -800,20 +859,16 @@ def layout(index, plan, flow):
     # Everything lying about starts at rest on the floor, so that a level begins with nothing falling.
     pickups = []
     for n, (kind, stage, x, z) in enumerate(plan.get("pickups", [])):
-        stage = stage if flow == "stages" else 0
         y = 0.0 if kind == "Health" else 0.05
         pickups.append(pickup(kind, "%s_%d" % (kind, n + 1), [x, y, stage * STAGE + z]))
 
-    # Pieces of one level-flow variant only: the last checkpoint and marker of the fade flow, the
-    # stage flow's marker. Removed as the layout comes alive, before any of them runs.
-    root = "Level%d" % (index + 1)
-    variants = obj("Variants", {"SceneVariant": {"pieces": [
-        {"object": "%s/Points/CheckPoint%d" % (root, waves), "sceneIndices": [1, 3]},
-        {"object": "%s/Enemies/Wave%d/LastMove" % (root, waves), "sceneIndices": [1, 3]},
-        {"object": "%s/Enemies/Wave%d/LastMoveStages" % (root, waves - 1), "sceneIndices": [2]},
-    ]}})
+    # The fade flow (scene index 1) has its own pieces: checkpoints that sink the fence, gates that
+    # close behind the player, and groups that come awake, since its fade only switches them on.
+    variants = obj("Variants", {"SceneVariant": {
+        "pieces": [{"object": o, "sceneIndices": [1]} for o in fade_only],
+        "awake": [{"object": o, "sceneIndices": [1]} for o in awake]}})
 
-    return obj("Level%d" % (index + 1), children=[
+    return obj(root, children=[
         obj("SpawnPoint", position=[0, 0, SPAWN_Z], rotation=[0, 0, 0]),
         variants,
         obj("Arena", {"NavSurface": {}}, arena),
@@ -825,13 +880,13 @@ def layout(index, plan, flow):
     ], active=False)
 
 
-def scene(flow):
-    about = ("The level scene: session controller, registry, cameras, screens and the ten level layouts (%s flow). "
-             "Written by scripts/content/make_level.py; edit the generator, not this file." % flow)
+def scene():
+    about = ("The level scene: session controller, registry, cameras, screens and the ten level layouts. "
+             "Written by scripts/content/make_level.py; edit the generator, not this file.")
     # The ad facade lives on in later scenes; a level opened directly brings its own.
     objects = [sound_manager(), obj("AdManager", {"AdManager": {}}), data_script(), level_manager(), game_manager()]
     objects += cameras()
-    objects += [layout(i, plan, flow) for i, plan in enumerate(LEVELS)]
+    objects += [layout(i, plan) for i, plan in enumerate(LEVELS)]
     objects.append(ui_root())
     return {"about": about, "objects": objects}
 
@@ -868,11 +923,10 @@ def emit(value, out, check, script):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--flow", choices=("stages", "fade"), default="fade")
     ap.add_argument("--out", default=OUT)
     ap.add_argument("--check", action="store_true", help="compare with the file instead of writing it")
     args = ap.parse_args()
-    return emit(scene(args.flow), args.out, args.check, "make_level.py")
+    return emit(scene(), args.out, args.check, "make_level.py")
 
 
 if __name__ == "__main__":

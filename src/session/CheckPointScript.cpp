@@ -14,7 +14,10 @@
 void CheckPointScript::onTriggerEnter(wb::Collider& other) {
   if (!other.object().compareTag(Helper::Tags::PLAYER)) return;
   GameManager* game = GameManager::instance.get();
-  if (!game) return;
+  if (!game || reached_) return;
+  // Reached once: stepping out and back in during the fade (or a second collider of the player
+  // in the same frame) must not start a second fade or wake the wave twice.
+  reached_ = true;
   if (wb::scenes().activeIndex() == 1) {
     startRoutine(game->FadingEffect(wb::Ref<wb::SceneObject>(object())));
     return;

@@ -17,4 +17,7 @@ class CheckPointScript : public wb::Component {
   }
 
   void onTriggerEnter(wb::Collider& other) override;
+
+ private:
+  bool reached_ = false;
 };

@@ -244,13 +244,17 @@ void GameManager::openStage() {
   }
 
   // The stage flow (every other scene index).
-  if (!more || (arrow && arrow->activeSelf())) return;
-  if (!points || points->childCount() == 0) {
-    LastMove* last = LastMove::instance.get();
+  if (arrow && arrow->activeSelf()) return;
+  LastMove* last = LastMove::instance.get();
+  // The closing cut-scene comes once the last stage's group is beaten too (a marked level), so
+  // that every group is fought; with more stages due and no checkpoint left it comes at once.
+  const bool closing = more ? (!points || points->childCount() == 0) : (last && lastObject);
+  if (closing) {
     if (last) show(last->lastCutsceneObj, true);
     show(gamePlayPanel, false);
     return;
   }
+  if (!more) return;
   pointArrowAt(*points->child(0));
   wb::SceneObject* fences = layout->find("Fence");
   wb::SceneObject* enemies = layout->find("Enemies");
@@ -266,10 +270,10 @@ void GameManager::InvokeLevelComplete() {
 }
 
 void GameManager::LevelComplete() {
-  // A final KO schedules the completion and the victory pose's clip may complete it too: the
-  // result is paid and saved once.
-  if (completed) return;
-  completed = true;
+  // The first ending of a level wins: a final KO schedules the completion, the victory pose's
+  // clip may complete it too, and a time-out may have failed it meanwhile.
+  if (ended) return;
+  ended = true;
   EanbleStars();
   isGame = false;
   AddAudio(cameraPosition(), levelCompleteSound);
@@ -315,6 +319,8 @@ void GameManager::EanbleStars() {
 }
 
 void GameManager::LevelFailed() {
+  if (ended) return;
+  ended = true;
   isGame = false;
   AddAudio(cameraPosition(), levelFailedSound);
   show(gamePlayPanel, false);

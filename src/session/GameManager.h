@@ -144,8 +144,10 @@ class GameManager : public wb::Component {
   void load(const ObjectRef& panelToHide, int sceneIndex);
   void click();
   void promo(std::size_t i);
-  // The level's result is paid and saved once per scene load, however many endings fire.
-  bool completed = false;
+  // A level ends once per scene load (complete or failed), however many endings fire.
+  bool ended = false;
+  // The introduction button has started the fight; from then on it only resumes a running one.
+  bool fightBegun = false;
 
   ObjectRef target;
   wb::Ref<wb::AudioSource> audioSource;

@@ -1,7 +1,8 @@
 // Objects that belong to some level-flow variants only. One level scene serves scene indices
-// 1, 2 and 3, whose endings need different pieces (the stage flow's last stage has no
-// checkpoint; the last-stage marker sits in another group); when the layout comes alive, the
-// pieces of the other variants are removed before any of them runs.
+// 1, 2 and 3, which open stages differently (the black fade of index 1 only switches a group on
+// and never opens a fence; the stage flow opens fences and wakes a group at its checkpoint); when
+// the layout comes alive, the pieces of the other variants are removed before any of them runs,
+// and the groups that no checkpoint will wake in this variant get their brains switched on.
 #pragma once
 
 #include <vector>
@@ -21,8 +22,12 @@ class SceneVariant : public wb::Component {
     }
   };
   std::vector<Piece> pieces;
+  // Enemy groups whose brains start switched on in the listed variants.
+  std::vector<Piece> awake;
 
-  static void describe(wb::Describe<SceneVariant>& d) { d.field("pieces", &SceneVariant::pieces); }
+  static void describe(wb::Describe<SceneVariant>& d) {
+    d.field("pieces", &SceneVariant::pieces).field("awake", &SceneVariant::awake);
+  }
 
  protected:
   void onWake() override;

@@ -40,14 +40,18 @@ void GameManager::click() {
 
 void GameManager::IntroductionPanel(int btn) {
   if (btn != 1) return;
+  // Once the fight has begun this button only resumes it (a checkpoint dialogue, the last stage's
+  // fade): pressed while the fight stands still (the player down, the level over) it must not
+  // play the start pose again and bring the player back to life.
+  if (fightBegun && !isGame) return;
   click();
   if (isGame) {
-    // A checkpoint dialogue resumes the fight through this button.
     show(gamePlayPanel, true);
     for (wb::SceneObject* e : world().findAllWithTag(Helper::Tags::ENEMY)) {
       if (auto* brain = e->get<EnemyAI_2>()) brain->setEnabled(true);
     }
   } else {
+    fightBegun = true;
     MeleeCombatInput* input = MeleeCombatInput::instance.get();
     if (input && input->anim) input->anim->crossFadeSeconds("Start", 0);
     if (startupCamera && player) {
@@ -224,6 +228,9 @@ wb::Routine GameManager::FadingEffect(wb::Ref<wb::SceneObject> point) {
   if (enemies && enemies->child(std::size_t(wave))) enemies->child(std::size_t(wave))->setActive(true);
   show(arrow, false);
   if (point) {
+    // Out of "Points" at once: the frame check offers child 0 of it, and a group beaten before
+    // the destroy below must open the stage after this one, not this one again.
+    if (point->parent() && point->parent()->parent()) point->setParent(point->parent()->parent());
     glm::vec3 p = point->position();
     point->setPosition({p.x, 100.f, p.z});
     world().destroyAfter(*point, 2);

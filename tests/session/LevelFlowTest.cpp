@@ -50,6 +50,25 @@ TEST_F(LevelFlow, WithoutCheckpointsLeftTheClosingCutSceneStarts) {
   EXPECT_FALSE(shown("Arrow"));
 }
 
+TEST_F(LevelFlow, TheStageFlowClosesAfterTheLastStageOfAMarkedLevel) {
+  startLevel(1);  // one checkpoint: every group gets a stage of its own
+  SceneObject& cut = world().create("Cutscene");
+  cut.setActive(false);
+  SceneObject& marker = world().create("Last");
+  marker.setActive(false);
+  marker.add<LastMove>()->lastCutsceneObj = Ref<SceneObject>(cut);
+  fight();
+  killWave(0);
+  EXPECT_FALSE(cut.activeSelf()) << "the last stage is opened first";
+  EXPECT_TRUE(shown("Layout1/Enemies/Group1"));
+  marker.setActive(true);  // the last group's marker comes with it
+  ASSERT_TRUE(game().lastObject);
+  find("Arrow")->setActive(false);  // the checkpoint is reached
+  killWave(1);
+  EXPECT_TRUE(cut.activeSelf());
+  EXPECT_FALSE(shown("UI/GamePlay"));
+}
+
 TEST_F(LevelFlow, NothingProgressesBeforeTheFightStarts) {
   startLevel(1);
   killWave(0);
@@ -165,6 +184,51 @@ TEST_F(LevelFlow, InvokedCompletionDoesNothingInSceneIndexTwo) {
   EXPECT_TRUE(game().isGame);
   step(6);
   EXPECT_FALSE(shown("UI/Complete"));
+}
+
+struct EndingCase {
+  const char* name;
+  bool completeFirst;
+};
+
+class Endings : public LevelFixture, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(Endings, TheFirstEndingOfALevelWinsAndALaterOneDoesNothing) {
+  startLevel(3);
+  fight();
+  step(2.5);
+  if (GetParam().completeFirst) {
+    game().LevelComplete();
+    game().LevelFailed();
+  } else {
+    game().LevelFailed();
+    game().LevelComplete();
+  }
+  step(1);
+  EXPECT_EQ(shown("UI/Complete"), GetParam().completeFirst);
+  EXPECT_EQ(shown("UI/Failed"), !GetParam().completeFirst);
+  EXPECT_EQ(prefs().getInt("Cash"), GetParam().completeFirst ? 100 : 0);
+  EXPECT_EQ(prefs().has("level2"), GetParam().completeFirst) << "no unlock after a failure";
+  EXPECT_EQ(prefs().getInt("rate"), GetParam().completeFirst ? 1 : 0);
+  EXPECT_FALSE(game().isGame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, Endings,
+                         ::testing::Values(EndingCase{"CompleteThenFailed", true}, EndingCase{"FailedThenComplete", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelFlow, TheIntroductionButtonNeverRevivesAFighterWhoIsDown) {
+  startLevel(1);
+  game().IntroductionPanel(1);  // the start: the fight runs
+  ASSERT_TRUE(game().isGame);
+  game().player->get<PlayerHealth>()->health = 0;
+  game().isGame = false;  // down, the continue offer on its way
+  game().IntroductionPanel(1);  // a last-stage fade ending now
+  EXPECT_FALSE(game().isGame);
+  game().RewardPlayer();
+  game().IntroductionPanel(1);  // with the fight running again it resumes as before
+  EXPECT_TRUE(game().isGame);
+  EXPECT_TRUE(shown("UI/GamePlay"));
 }
 
 TEST_F(LevelFlow, TheContinueOfferRewardsOrFails) {
