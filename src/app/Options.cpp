@@ -23,7 +23,8 @@ constexpr double kMaxSeconds = 86400;
 const char* usage() {
   return "usage: wavebreaker [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--fps N]\n"
          "                   [--level-scene-index 1|2|3] [--exec FILE|-] [--bot] [--levels A-B]\n"
-         "                   [--json FILE] [--record FILE] [--replay FILE] [--seconds S] [--screenshot-at S FILE.png]\n";
+         "                   [--json FILE] [--record FILE] [--replay FILE] [--seconds S] [--screenshot-at S FILE.png]\n"
+         "                   [--seeds A-B --report FILE.md [--jobs N]]\n";
 }
 
 std::string parseLevels(const std::string& text, std::vector<int>& out) {
@@ -94,8 +95,25 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       if (!v) return std::nullopt;
       o.levels = v;
       if (auto why = parseLevels(o.levels, o.levelList); !why.empty()) return fail(why);
+    } else if (arg == "--seeds") {
+      const char* v = value();
+      std::uint64_t first = 0, last = 0;
+      const std::string_view text = v ? v : "";
+      const std::size_t dash = text.find('-');
+      const bool range = dash != std::string_view::npos;
+      if (!v || !number(range ? text.substr(0, dash) : text, first) ||
+          !number(range ? text.substr(dash + 1) : text, last) || last < first || last - first >= maxSeeds) {
+        return fail("--seeds needs a seed or a range of at most " + std::to_string(maxSeeds) + " seeds: 7 or 1-20");
+      }
+      o.seeds.clear();
+      for (std::uint64_t s = first; s <= last; ++s) o.seeds.push_back(s);
+    } else if (arg == "--jobs") {
+      const char* v = value();
+      if (!v || !number(std::string_view(v), o.jobs) || o.jobs < 1 || o.jobs > 16) {
+        return fail("--jobs needs a number of games at once from 1 to 16");
+      }
     } else if (arg == "--data-dir" || arg == "--content" || arg == "--exec" || arg == "--json" || arg == "--record" ||
-               arg == "--replay") {
+               arg == "--replay" || arg == "--report") {
       const char* v = value();
       if (!v) return std::nullopt;
       if (arg == "--data-dir") o.dataDir = v;
@@ -103,6 +121,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       else if (arg == "--exec") o.exec = v;
       else if (arg == "--json") o.json = v;
       else if (arg == "--record") o.record = v;
+      else if (arg == "--report") o.report = v;
       else o.replay = v;
     } else if (arg == "--screenshot-at") {
       const char* at = value();
@@ -129,6 +148,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
   if (o.exec && *o.exec != "-" && std::filesystem::is_directory(*o.exec, ec)) {
     return fail("--exec needs a script file or -; " + *o.exec + " is a folder");
   }
+  if (o.report && (!o.bot || o.replay || o.record || o.json || o.exec)) {
+    return fail("--report plays the bot's games itself: use it with --bot, without --replay, --record, --json or --exec");
+  }
+  if (!o.seeds.empty() && !o.report) return fail("--seeds goes with --report");
   if (o.exec && (o.bot || o.replay)) {
     return fail("--exec runs a console script; it cannot be combined with --bot or --replay");
   }

@@ -26,7 +26,15 @@ struct Options {
   std::optional<std::string> json;    // the summary and health timeline as JSON
   std::optional<std::string> record;  // the game's inputs, seed and options
   std::optional<std::string> replay;  // a recording to play back instead of the bot
+  // The balance report: the bot plays the levels with each seed in each level flow, several games
+  // at once, and the table (Markdown) goes to `report`, the chart beside it (.png).
+  std::optional<std::string> report;
+  std::vector<std::uint64_t> seeds;  // --seeds; none: --seed alone
+  int jobs = 4;
 };
+
+// The most seeds one report plays.
+constexpr std::uint64_t maxSeeds = 1000;
 
 // Parses the arguments; on a mistake returns nullopt with the message in `error`.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);

@@ -2,6 +2,7 @@
 // played by the bot or from a recording, a plain headless run, or (soon) the windowed game.
 // The bot, replays and their summary live in bot/; the console in Console.*.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -12,6 +13,7 @@
 #include "Platform.h"
 #include "bot/PlayRun.h"
 #include "bot/Recording.h"
+#include "bot/Report.h"
 #include "content/AssetLibrary.h"
 #include "core/Engine.h"
 #include "core/Log.h"
@@ -109,6 +111,22 @@ int main(int argc, char** argv) {
     return error.empty() ? 0 : 2;
   }
   wb::app::Options o = *options;
+
+  // The balance report plays each of its games in a process of its own.
+  if (o.report) {
+    wb::app::ReportSettings r;
+    std::error_code ec;
+    r.program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec) r.program = argv[0];
+    r.levels = o.levels;
+    r.levelList = o.levelList;
+    r.seeds = o.seeds.empty() ? std::vector<std::uint64_t>{o.seed} : o.seeds;
+    r.fps = o.fps;
+    r.jobs = o.jobs;
+    r.contentDir = o.contentDir;
+    r.file = *o.report;
+    return wb::app::runReport(r);
+  }
 
   // A replay runs with the seed and options it was recorded with.
   std::optional<wb::app::Recording> replay;

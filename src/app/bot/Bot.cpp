@@ -300,13 +300,14 @@ void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
 
   // Now and then a weapon on the ground is worth a detour, in a lull in the fight.
   if (type == Player::PlayerType::Unarmed) {
-    if (!pickup_ && nearest > 4.f) {
+    // A blade or a bat hits harder than a fist: a person who sees one lying near takes it up.
+    if (!pickup_ && nearest > 2.5f) {
       for (PickupScript* p : world().findAll<PickupScript>()) {
         const HandleId id = p->object().handle();
         if (std::find(weighedPickups_.begin(), weighedPickups_.end(), id) != weighedPickups_.end()) continue;
-        if (flatDistance(at, p->object().position()) > 10.f) continue;
+        if (flatDistance(at, p->object().position()) > 14.f) continue;
         weighedPickups_.push_back(id);
-        if (random_.unit() < 0.5) {
+        if (random_.unit() < 0.9) {
           pickup_ = Ref<SceneObject>(&p->object());
           pickupGiveUp_ = now() + 8.0;
           break;
@@ -314,7 +315,7 @@ void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
       }
     }
     if (pickup_ && now() > pickupGiveUp_) pickup_ = {};
-    if (pickup_ && nearest > 3.f) {
+    if (pickup_ && nearest > 2.f) {
       if (shown(game.pickupBtn)) {
         if (auto* grab = game.pickupBtn->get<Button>(); grab && grab->whyNotClickable().empty()) {
           stopMoving(c, me);

@@ -2,6 +2,7 @@
 // and texts, the level clock, the saved cash and the fighters' health components.
 #include "bot/Scorekeeper.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/Engine.h"
@@ -9,6 +10,7 @@
 #include "enemies/EnemyHealth.h"
 #include "player/PlayerHealth.h"
 #include "prefs/Prefs.h"
+#include "scenes/SceneDirector.h"
 #include "session/GameManager.h"
 #include "session/Helper.h"
 #include "session/LevelManager.h"
@@ -18,6 +20,13 @@ namespace wb::app {
 namespace {
 
 bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
+
+// Enemies (objects with an enemy health) in `o` and below, active or not.
+int enemiesUnder(const SceneObject& o) {
+  int n = o.get<EnemyHealth>() ? 1 : 0;
+  for (const SceneObject* child : o.children()) n += enemiesUnder(*child);
+  return n;
+}
 
 // A screen's number, or `otherwise` when the text holds none.
 int numberIn(const Ref<Text>& t, int otherwise) {
@@ -40,6 +49,7 @@ void Scorekeeper::afterFrame() {
     if (game) begin(*game);
   }
   if (!open_ || !game) return;
+  countFighters(*game);
   const Clock& clock = Engine::current().clock();
   if (clock.time() >= nextSample_) {
     sample(*game);
@@ -64,6 +74,36 @@ void Scorekeeper::begin(GameManager&) {
   startedAt_ = Engine::current().clock().time();
   nextSample_ = startedAt_;
   ended_ = false;
+  lastPlayerHealth_ = -1;
+  beaten_.clear();
+  counted_ = false;
+}
+
+void Scorekeeper::countFighters(GameManager& game) {
+  // The layout's enemies, once it is alive (the other flows' pieces are gone by then): the stage
+  // flows fight every group, the single arena (scene index 3) its first.
+  if (!counted_ && game.levelObject && game.levelObject->activeInHierarchy()) {
+    counted_ = true;
+    if (SceneObject* groups = game.levelObject->find("Enemies")) {
+      const bool firstOnly = scenes().activeIndex() == 3;
+      for (std::size_t i = 0; i < groups->childCount() && !(firstOnly && i > 0); ++i) {
+        open_->enemiesInLevel += enemiesUnder(*groups->child(i));
+      }
+    }
+  }
+  if (game.player) {
+    if (auto* h = game.player->get<PlayerHealth>()) {
+      if (lastPlayerHealth_ >= 0 && h->health < lastPlayerHealth_) open_->healthLost += lastPlayerHealth_ - h->health;
+      lastPlayerHealth_ = h->health;
+    }
+  }
+  for (EnemyHealth* h : world().findAll<EnemyHealth>()) {
+    if (h->health > 0) continue;
+    const HandleId id = h->object().handle();
+    if (std::find(beaten_.begin(), beaten_.end(), id) != beaten_.end()) continue;
+    beaten_.push_back(id);
+    ++open_->enemiesDefeated;
+  }
 }
 
 void Scorekeeper::sample(GameManager& game) {

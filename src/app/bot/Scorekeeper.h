@@ -34,6 +34,7 @@ class Scorekeeper {
   void begin(GameManager& game);
   void sample(GameManager& game);
   void note(GameManager* game);
+  void countFighters(GameManager& game);
 
   Ref<GameManager> game_;
   std::optional<LevelResult> open_;
@@ -41,6 +42,9 @@ class Scorekeeper {
   double nextSample_ = 0;
   bool ended_ = false;
   double endedAt_ = 0;  // unscaled time
+  int lastPlayerHealth_ = -1;
+  std::vector<HandleId> beaten_;  // enemies seen at 0 health
+  bool counted_ = false;          // the layout's enemies have been counted
   std::vector<LevelResult> results_;
   std::vector<std::string> problems_;
 };

@@ -36,6 +36,9 @@ std::string writeJson(const std::string& path, const RunFacts& facts, const std:
                       {"cash", r.cash},
                       {"timeLeft", r.timeLeft},
                       {"gameSeconds", r.gameSeconds},
+                      {"enemiesDefeated", r.enemiesDefeated},
+                      {"enemiesInLevel", r.enemiesInLevel},
+                      {"healthLost", r.healthLost},
                       {"summary", summaryLine(r)},
                       {"timeline", timeline}});
   }

@@ -25,6 +25,9 @@ struct LevelResult {
   int cash = 0;      // "Cash" after the level
   int timeLeft = 0;  // seconds on the level clock
   double gameSeconds = 0;  // from the scene's first frame to the end screen
+  int enemiesDefeated = 0;  // enemies seen beaten
+  int enemiesInLevel = 0;   // enemies the flow fights in this layout: every group's, or the first's alone
+  int healthLost = 0;       // the player's health taken away, summed over the level
   std::vector<HealthSample> timeline;
 };
 
