@@ -172,6 +172,7 @@ PICKUP_TEMPLATES = {
 
 STAGE = 24.0         # length of one stage along +Z; stage k is centred on z = k * STAGE
 DOOR = 6.0           # width of the doorway from one stage to the next
+THICK = 1.0          # walls between stages and their fences: thick enough that a fighter knocked back stays on its side
 CHECKPOINT_BEYOND = 3.0  # how far past the doorway the next stage's checkpoint lies
 WALL_HEIGHT = 3.0
 SPAWN_Z = -4.0       # the fighter starts here in stage 0, facing +Z
@@ -792,7 +793,7 @@ def layout(index, plan):
         z = boundary_z(k)
         for sign, label in ((-1, "L"), (1, "R")):
             arena.append(block("StageWall%d%s" % (k + 1, label), [sign * (DOOR / 2 + side / 2), WALL_HEIGHT / 2, z],
-                               [side, WALL_HEIGHT, 0.5], colours["wall"]))
+                               [side, WALL_HEIGHT, THICK], colours["wall"]))
     for n, (name, stage, x, z, w, h, d) in enumerate(plan["props"]):
         if not 0 <= stage <= waves:
             raise SystemExit("level %d: prop %s in stage %d of %d" % (index + 1, name, stage, stages))
@@ -806,7 +807,7 @@ def layout(index, plan):
         z = boundary_z(k - 1)
         at = [0, WALL_HEIGHT / 2, z]
         fences.append(obj("Fence%d" % k, {
-            "BoxCollider": {"size": [DOOR, WALL_HEIGHT, 0.4]}, "NavObstacle": {},
+            "BoxCollider": {"size": [DOOR, WALL_HEIGHT, THICK]}, "NavObstacle": {},
             "Appearance": {"colour": fence_colour},
             "Tween": {"id": "open", "kind": "Move", "from": at, "to": [0, -WALL_HEIGHT / 2 - 0.1, z],
                       "duration": 0.8, "ease": "InQuad", "deactivateWhenDone": True}}, position=at))
@@ -838,7 +839,7 @@ def layout(index, plan):
         if k > 0:
             # The fade flow's way back closes as the group comes in at the darkest moment.
             bz = boundary_z(k - 1)
-            members.append(obj("Gate", {"BoxCollider": {"size": [DOOR, WALL_HEIGHT, 0.4]}, "NavObstacle": {},
+            members.append(obj("Gate", {"BoxCollider": {"size": [DOOR, WALL_HEIGHT, THICK]}, "NavObstacle": {},
                                         "Appearance": {"colour": fence_colour}},
                                position=[0, WALL_HEIGHT / 2, bz]))
             fade_only.append("%s/Enemies/Wave%d/Gate" % (root, k))

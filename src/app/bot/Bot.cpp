@@ -84,6 +84,14 @@ std::vector<const std::string*> movesOf(Player::PlayerType type, const MeleeComb
   return {&me.weakAttackInput.keyboard};
 }
 
+// The enemy is walking back to gather itself (its "WalkBack" state).
+bool steppingBack(const Foe& f) {
+  const Animator* anim = f.object->get<Animator>();
+  if (!anim) return false;
+  const StateSample s = anim->inTransition(0) ? anim->nextSample(0) : anim->sample(0);
+  return s.valid() && s.isName("WalkBack");
+}
+
 // How close the fighter must stand for a strike of its class to land.
 float reachOf(Player::PlayerType type) { return type == Player::PlayerType::Unarmed ? 1.05f : 1.7f; }
 
@@ -363,6 +371,21 @@ void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
   }
 
   const float reach = finishing ? 1.5f : reachOf(type);
+  // An enemy stepping back keeps its eyes on the fighter and walks away from wherever the fighter
+  // goes: following it only drives it on (into the walls). A person waits for it to come back.
+  // One that stands there stepping back for long is stuck, and is gone after.
+  if (foe.distance > reach && steppingBack(foe)) {
+    if (!(waitingFor_ == foe.object->handle())) {
+      waitingFor_ = foe.object->handle();
+      waitingSince_ = now();
+    }
+    if (now() - waitingSince_ < 2.5) {
+      stopMoving(c, me);
+      return;
+    }
+  } else {
+    waitingFor_ = {};
+  }
   if (foe.distance > reach) {
     walkTo(c, me, foe.object->position(), reach * 0.8f);
     return;

@@ -110,6 +110,10 @@ class Bot {
   double sidestepUntil_ = 0;
   glm::vec3 sidestep_{0.f};
 
+  // The enemy waited for while it steps back, and since when.
+  HandleId waitingFor_{};
+  double waitingSince_ = 0;
+
   // Weapons on the ground already considered, and the one being walked to.
   std::vector<HandleId> weighedPickups_;
   Ref<SceneObject> pickup_;
