@@ -172,8 +172,8 @@ PICKUP_TEMPLATES = {
 
 STAGE = 24.0         # length of one stage along +Z; stage k is centred on z = k * STAGE
 DOOR = 6.0           # width of the doorway from one stage to the next
-THICK = 1.0          # walls between stages and their fences: thick enough that a fighter knocked back stays on its side
-CHECKPOINT_BEYOND = 3.0  # how far past the doorway the next stage's checkpoint lies
+THICK = 5.0          # the walls between stages are blocks the doorway runs through; a fighter knocked into one comes out on its own side
+CHECKPOINT_BEYOND = 2.0  # how far past the doorway's far end the next stage's checkpoint lies
 WALL_HEIGHT = 3.0
 SPAWN_Z = -4.0       # the fighter starts here in stage 0, facing +Z
 ENEMY_Z = 2.0        # a group stands this far into its stage, facing the way the player comes
@@ -787,17 +787,21 @@ def layout(index, plan):
         block("FrontWall", [0, WALL_HEIGHT / 2, far_z + 0.25], [width + 1, WALL_HEIGHT, 0.5], colours["wall"]),
     ]
     # The walls between stages leave a doorway in the middle: the one way on, and a narrow place
-    # to fight in when a group comes through it.
+    # to fight in when a group comes through it. They and the props are carved out of the nav mesh
+    # rather than baked into it, so that their tops are never ground to stand on: a fighter shoved
+    # into one is put back on the floor beside it.
+    blocks = []
     side = (width - DOOR) / 2
     for k in range(waves):
         z = boundary_z(k)
         for sign, label in ((-1, "L"), (1, "R")):
-            arena.append(block("StageWall%d%s" % (k + 1, label), [sign * (DOOR / 2 + side / 2), WALL_HEIGHT / 2, z],
-                               [side, WALL_HEIGHT, THICK], colours["wall"]))
+            blocks.append(block("StageWall%d%s" % (k + 1, label), [sign * (DOOR / 2 + side / 2), WALL_HEIGHT / 2, z],
+                                [side, WALL_HEIGHT, THICK], colours["wall"], {"NavObstacle": {}}))
     for n, (name, stage, x, z, w, h, d) in enumerate(plan["props"]):
         if not 0 <= stage <= waves:
             raise SystemExit("level %d: prop %s in stage %d of %d" % (index + 1, name, stage, stages))
-        arena.append(block("%s%d" % (name, n + 1), [x, h / 2, stage * STAGE + z], [w, h, d], colours["prop"]))
+        blocks.append(block("%s%d" % (name, n + 1), [x, h / 2, stage * STAGE + z], [w, h, d], colours["prop"],
+                            {"NavObstacle": {}}))
 
     fence_colour = [0.75, 0.25, 0.15]
     # Fence k closes the doorway from stage k - 1 to stage k. The fade flow's checkpoint sinks it
@@ -828,7 +832,7 @@ def layout(index, plan):
                                                         "textValue": "open"}]}})
         fade_only.append("%s/Points/CheckPoint%d/Opener" % (root, k))
         points.append(obj("CheckPoint%d" % k, comps, [opener], active=False,
-                          position=[0, 1, boundary_z(k - 1) + CHECKPOINT_BEYOND]))
+                          position=[0, 1, boundary_z(k - 1) + THICK / 2 + CHECKPOINT_BEYOND]))
 
     enemy_groups = []
     awake = []
@@ -873,6 +877,7 @@ def layout(index, plan):
         obj("SpawnPoint", position=[0, 0, SPAWN_Z], rotation=[0, 0, 0]),
         variants,
         obj("Arena", {"NavSurface": {}}, arena),
+        obj("Blocks", children=blocks),
         obj("Fence", children=fences),
         obj("Points", children=points),
         obj("Enemies", children=enemy_groups),

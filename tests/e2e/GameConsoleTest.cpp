@@ -2,6 +2,8 @@
 // the demo scenes of the engine pieces, and the level scene's start, clock, stages and ends.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "Run.h"
 
 namespace wb::e2e {
@@ -125,14 +127,118 @@ TEST(GameConsole, TheStageFlowOpensTheNextStageWhenAWaveIsDestroyed) {
   EXPECT_EQ(a.back(), "true");
 }
 
-TEST(GameConsole, TheStageFlowEndsInTheClosingCutSceneWhenNoCheckpointIsLeft) {
-  auto a = play("prefs.set Level int 1\nload Level\nset @GameManager GameManager isGame true\n" + destroyWave() +
-                    "active Level1/Cutscene\nstep 3\nactive UI/LevelCompletePanel\nprefs.get level0 int\n",
-                {"--level-scene-index", "2"});
-  ASSERT_GE(a.size(), 4u);
-  EXPECT_EQ(a[a.size() - 4], "true");
-  EXPECT_EQ(a[a.size() - 2], "true");
-  EXPECT_EQ(a.back(), "1");
+// A console script built command by command, remembering where the answers to look at come.
+class Script {
+ public:
+  Script& run(const std::string& lines) {
+    for (std::size_t at = 0; at < lines.size();) {
+      const std::size_t end = lines.find('\n', at);
+      text_ += lines.substr(at, end - at) + "\n";
+      ++count_;
+      at = end == std::string::npos ? lines.size() : end + 1;
+    }
+    return *this;
+  }
+  // A query whose answer is kept under `name`.
+  Script& ask(const std::string& name, const std::string& command) {
+    at_[name] = count_;
+    return run(command);
+  }
+  std::map<std::string, std::string> play(std::vector<std::string> extra) const {
+    auto lines = wb::e2e::play(text_, std::move(extra));
+    std::map<std::string, std::string> out;
+    for (const auto& [name, i] : at_) out[name] = i < lines.size() ? lines[i] : "<no answer>";
+    return out;
+  }
+
+ private:
+  std::string text_;
+  std::size_t count_ = 0;
+  std::map<std::string, std::size_t> at_;
+};
+
+// The player stepped onto the first stage's checkpoint, just past the doorway (as the generator lays it out).
+const std::string ontoFirstCheckpoint = "set @MeleeCombatInput transform position 0,0,16.5";
+
+TEST(GameConsole, TheStageFlowFightsTheLastStageAndThenEndsInTheClosingCutScene) {
+  Script s;
+  s.run("prefs.set Level int 1\nload Level\nset @GameManager GameManager isGame true\n" + destroyWave())
+      .ask("fence open", "active Level1/Fence/Fence1")
+      .ask("last group", "active Level1/Enemies/Wave1")
+      .ask("armed", "get @GameManager GameManager lastObject")
+      .run(ontoFirstCheckpoint + "\nframes 2")
+      .ask("fence closed", "active Level1/Fence/Fence1")
+      .run("step 1.5\n" + destroyWave())
+      .ask("cut-scene", "active Level1/Cutscene")
+      .run("step 3")
+      .ask("complete", "active UI/LevelCompletePanel")
+      .ask("unlocked", "prefs.get level0 int");
+  auto a = s.play({"--level-scene-index", "2"});
+  EXPECT_EQ(a["fence open"], "false");
+  EXPECT_EQ(a["last group"], "true");
+  EXPECT_EQ(a["armed"], "true") << "the last group's marker";
+  EXPECT_EQ(a["fence closed"], "true") << "behind the player";
+  EXPECT_EQ(a["cut-scene"], "true");
+  EXPECT_EQ(a["complete"], "true");
+  EXPECT_EQ(a["unlocked"], "1");
+}
+
+TEST(GameConsole, TheFadeFlowOpensTheNextStageEvenWhenAGroupIsBeatenBeforeItsCheckpointIsGone) {
+  // Level 5 has three stages. The player enters the first checkpoint, steps out and back in during
+  // the fade, and the group that came in is beaten at once, long before the 2 s the checkpoint lingers.
+  Script s;
+  s.run("prefs.set Level int 5\nload Level\nset @GameManager GameManager isGame true\n" + destroyWave())
+      .ask("fence shut", "active Level5/Fence/Fence1")
+      .run("step 1")
+      .ask("fence open", "active Level5/Fence/Fence1")
+      .run("sounds\n" + ontoFirstCheckpoint + "\nstep 0.5\nset @MeleeCombatInput transform position 0,0,20\nstep 0.3\n" +
+           ontoFirstCheckpoint + "\nstep 1.0")
+      .ask("group", "active Level5/Enemies/Wave1")
+      .ask("gate", "active Level5/Enemies/Wave1/Gate")
+      .ask("awake", "get @tag:Enemy#0 EnemyAI_2 enabled")
+      .run(destroyWave())
+      .ask("wave", "get @GameManager GameManager wave")
+      .ask("target", "get @GameManager GameManager target")
+      .run("step 3")
+      .ask("sounds", "sounds");
+  auto a = s.play({"--level-scene-index", "1"});
+  EXPECT_EQ(a["fence shut"], "true") << "it sinks";
+  EXPECT_EQ(a["fence open"], "false") << "the opened stage's fence sank";
+  EXPECT_EQ(a["group"], "true");
+  EXPECT_EQ(a["gate"], "true") << "closing the doorway behind the player";
+  EXPECT_EQ(a["awake"], "true");
+  EXPECT_EQ(a["wave"], "2");
+  EXPECT_EQ(a["target"], "Level5/Points/CheckPoint2") << "the reached checkpoint is not offered again";
+  const std::string& sounds = a["sounds"];
+  std::size_t starts = 0;
+  for (std::size_t at = sounds.find("waveStart"); at != std::string::npos; at = sounds.find("waveStart", at + 1)) {
+    ++starts;
+  }
+  EXPECT_EQ(starts, 1u) << sounds;
+}
+
+struct EndingOrder {
+  const char* first;
+  const char* second;
+  bool complete;
+};
+
+TEST(GameConsole, ALevelEndsOnceWhicheverEndingComesFirst) {
+  for (const EndingOrder& e : {EndingOrder{"LevelFailed", "LevelComplete", false},
+                               EndingOrder{"LevelComplete", "LevelFailed", true}}) {
+    SCOPED_TRACE(std::string(e.first) + " then " + e.second);
+    auto a = play(std::string("prefs.set Level int 2\nprefs.set Cash int 50\nload Level\n"
+                              "set @GameManager GameManager isGame true\nstep 2\ncall @GameManager GameManager ") +
+                  e.first + "\ncall @GameManager GameManager " + e.second +
+                  "\nstep 1\nactive UI/LevelCompletePanel\nactive UI/LevelFailedPanel\nprefs.get Cash int\n"
+                  "prefs.has level1\n");
+    ASSERT_GE(a.size(), 4u);
+    const std::size_t n = a.size();
+    EXPECT_EQ(a[n - 4], e.complete ? "true" : "false");
+    EXPECT_EQ(a[n - 3], e.complete ? "false" : "true");
+    EXPECT_EQ(a[n - 2], e.complete ? "150" : "50");
+    EXPECT_EQ(a[n - 1], e.complete ? "true" : "false");
+  }
 }
 
 TEST(GameConsole, TheSingleArenaCompletesOnceItsEnemiesAreGone) {
