@@ -130,6 +130,33 @@ TEST(BotGame, TheBladeWarriorsOfLevelSevenCutThePlayerForTwenty) {
   EXPECT_GE(cuts, 2);
 }
 
+TEST(BotGame, TheBalanceReportPlaysEachSeedInEveryFlowAndSumsThemUpInATableAndAChart) {
+  TempFolder data;
+  const std::string table = data.path() + "/report/balance.md";
+  RunResult r = runGame({"--headless", "--bot", "--levels", "1", "--seeds", "3-4", "--report", table}, "");
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_EQ(r.lines.size(), 6u) << "one line per game: three flows, two seeds";
+  const char* prefixes[] = {"flow 1 seed 3 level 1: ", "flow 1 seed 4 level 1: ", "flow 2 seed 3 level 1: ",
+                            "flow 2 seed 4 level 1: ", "flow 3 seed 3 level 1: ", "flow 3 seed 4 level 1: "};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(r.lines[i].rfind(prefixes[i], 0), 0u) << r.lines[i];
+  // The same game as the bot alone plays with that seed and flow.
+  TempFolder alone;
+  RunResult one = bot(alone.path(), {"--levels", "1", "--seed", "4", "--level-scene-index", "2"});
+  ASSERT_EQ(one.lines.size(), 1u);
+  EXPECT_EQ(r.lines[3], "flow 2 seed 4 " + one.lines[0]);
+
+  const std::string md = fileText(table);
+  for (const char* heading : {"## scene index 1", "## scene index 2", "## scene index 3"}) {
+    EXPECT_NE(md.find(heading), std::string::npos) << md;
+  }
+  EXPECT_NE(md.find("](balance.png)"), std::string::npos) << "the chart beside it";
+  // Level 1 has five enemies in two groups; the single arena fights the first two only.
+  EXPECT_NE(md.find(" / 5.0 |"), std::string::npos) << md;
+  EXPECT_NE(md.find(" / 2.0 |"), std::string::npos) << md;
+  EXPECT_TRUE(std::filesystem::exists(data.path() + "/report/balance.png"));
+  EXPECT_GT(std::filesystem::file_size(data.path() + "/report/balance.png"), 1000u);
+}
+
 TEST(BotGame, RefusesABadCommandLineOrRecordingWithTheReason) {
   TempFolder data;
   const std::string garbled = data.path() + "/garbled.rec";
@@ -165,6 +192,12 @@ TEST(BotGame, RefusesABadCommandLineOrRecordingWithTheReason) {
       {{"--seconds", "1e300"}, "--seconds needs a number of seconds above 0"},
       {{"--content", data.path() + "/nowhere"}, "--content needs a folder of content"},
       {{"--exec", data.path()}, "--exec needs a script file or -"},
+      {{"--bot", "--seeds", "5-2", "--report", "r.md"}, "--seeds needs a seed or a range"},
+      {{"--bot", "--seeds", "1-20000", "--report", "r.md"}, "--seeds needs a seed or a range"},
+      {{"--bot", "--seeds", "1-3"}, "--seeds goes with --report"},
+      {{"--seeds", "1-3", "--report", "r.md"}, "--report plays the bot's games itself"},
+      {{"--bot", "--report", "r.md", "--json", "x.json"}, "--report plays the bot's games itself"},
+      {{"--bot", "--report", "r.md", "--jobs", "0"}, "--jobs needs a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
