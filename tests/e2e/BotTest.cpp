@@ -150,9 +150,9 @@ TEST(BotGame, TheBalanceReportPlaysEachSeedInEveryFlowAndSumsThemUpInATableAndAC
     EXPECT_NE(md.find(heading), std::string::npos) << md;
   }
   EXPECT_NE(md.find("](balance.png)"), std::string::npos) << "the chart beside it";
-  // Level 1 has five enemies in two groups; the single arena fights the first two only.
-  EXPECT_NE(md.find(" / 5.0 |"), std::string::npos) << md;
-  EXPECT_NE(md.find(" / 2.0 |"), std::string::npos) << md;
+  // Level 1 has three enemies in two groups; the single arena fights the first group's one only.
+  EXPECT_NE(md.find(" / 3.0 |"), std::string::npos) << md;
+  EXPECT_NE(md.find(" / 1.0 |"), std::string::npos) << md;
   EXPECT_TRUE(std::filesystem::exists(data.path() + "/report/balance.png"));
   EXPECT_GT(std::filesystem::file_size(data.path() + "/report/balance.png"), 1000u);
 }

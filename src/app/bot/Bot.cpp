@@ -2,9 +2,6 @@
 // fight where to walk, when to strike, block, throw, pick up and finish with a super move.
 #include "bot/Bot.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -95,9 +92,6 @@ bool steppingBack(const Foe& f) {
   const StateSample s = anim->inTransition(0) ? anim->nextSample(0) : anim->sample(0);
   return s.valid() && s.isName("WalkBack");
 }
-
-// How likely a weapon lying near is taken up.
-const double pickupChance = std::getenv("WB_PICK") ? std::atof(std::getenv("WB_PICK")) : 0.5;
 
 // How close the fighter must stand for a strike of its class to land.
 float reachOf(Player::PlayerType type) { return type == Player::PlayerType::Unarmed ? 1.05f : 1.7f; }
@@ -313,23 +307,6 @@ void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
   std::vector<Foe> foes = liveFoes(at);
   const float nearest = foes.empty() ? 1e9f : foes.front().distance;
 
-  if (std::getenv("WB_BOTDEBUG")) {
-    static double lastDbg = 0;
-    if (now() - lastDbg > 3) {
-      lastDbg = now();
-      std::fprintf(stderr, "DBG t=%.0f at=%.1f,%.1f type=%d state=%s rest=%d pickup=%d foes=%zu", now(), at.x, at.z, int(type),
-                   me.stateInfo.fullPath().c_str(), int(resting_), int(bool(pickup_)), foes.size());
-      if (!foes.empty()) {
-        const Foe& f = foes.front();
-        const Animator* an = f.object->get<Animator>();
-        std::fprintf(stderr, " foe=%s d=%.2f fpos=%.1f,%.1f brain=%d st=%s", f.object->name().c_str(), f.distance,
-                     f.object->position().x, f.object->position().z, f.brain ? int(f.brain->enabled()) : -1,
-                     an ? an->sample(0).fullPath().c_str() : "-");
-      }
-      std::fprintf(stderr, "\n");
-    }
-  }
-
   // Hurt, a person takes the health lying near when no enemy is on top of them.
   if (const PlayerHealth* health = game.player ? game.player->get<PlayerHealth>() : nullptr;
       health && health->health <= 60 && nearest > 2.f) {
@@ -352,7 +329,7 @@ void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
         if (std::find(weighedPickups_.begin(), weighedPickups_.end(), id) != weighedPickups_.end()) continue;
         if (flatDistance(at, p->object().position()) > 10.f) continue;
         weighedPickups_.push_back(id);
-        if (random_.unit() < pickupChance) {
+        if (random_.unit() < 0.5) {
           pickup_ = Ref<SceneObject>(&p->object());
           pickupGiveUp_ = now() + 8.0;
           break;
