@@ -92,8 +92,11 @@ TEST(LockOnFight, TheYawNeverJumpsAndTheTargetStaysInViewBesideThePlayerAndTheCa
     // thrown up in the air leaves it), so the angle is measured across the ground.
     if (++sinceSwitch > 30) widestOff = std::max(widestOff, angleBetween(flat(forward), flat(foe - c)));
     // Not behind the player: a target farther off than the player must be seen beside the
-    // player's body (0.35 m either side of its middle), not through it.
-    if (glm::distance(foe, c) > glm::distance(me, c)) {
+    // player's body (0.35 m either side of its middle), not through it. Two fighters pressed
+    // into each other (closer than their two bodies' widths, as when one is shoved against a
+    // wall) cannot be shown side by side from any side, so those frames are left out.
+    const bool apart = glm::length(flat(foe - me)) >= 0.7f;
+    if (apart && glm::distance(foe, c) > glm::distance(me, c)) {
       const float body = glm::degrees(std::atan(0.35f / glm::distance(me, c)));
       closestBeside = std::min(closestBeside, angleBetween(me - c, foe - c) - body);
     }
