@@ -273,5 +273,21 @@ TEST_F(WeaponEnemies, ABladeFellsTheSwordFighterOnlyWithElevenHealthLeftAloneOrI
   }
 }
 
+TEST_F(WeaponEnemies, AKillingBladePlaysASwordDeathDropsTheSwordAndTheBodyGoesThreeSecondsLater) {
+  load(shipped("Sword", "Blade", 0, 1) + "," + shipped("Sword", "Other", 8, 8));
+  frames(1);
+  health("Blade")->health = 10;
+  bladeStrike("Blade", 3);
+  frames(2);
+  const std::string s = state("Blade");
+  EXPECT_TRUE(s.rfind("R_Dead_0", 0) == 0) << s;
+  EXPECT_TRUE(object("Blade")->compareTag("died"));
+  EXPECT_FALSE(settings("Blade")->enemyWeapon->activeSelf()) << "the sword is left on the ground";
+  step(2.8);
+  EXPECT_NE(object("Blade"), nullptr);
+  step(0.4);
+  EXPECT_EQ(object("Blade"), nullptr);
+}
+
 }  // namespace
 }  // namespace wb::test
