@@ -5,13 +5,13 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstdint>
+
+#include "animation/Animator.h"
 #include "core/Component.h"
 #include "core/Describe.h"
 #include "core/Routine.h"
 
-namespace wb {
-class Animator;
-}
 class EnemyAI_2;
 class EnemySettings;
 
@@ -24,6 +24,16 @@ class SwordAI : public wb::Component {
   bool checkForBlock = false;    // the guard goes up against the player's next blade strike
   int randomBlockNumber = 0;     // blade hits taken before the next guard, in the random mode
   int playerAttackCounter = 0;   // blade hits taken since the last guard decision
+  // The guards' name hashes. Left2, Left4 and Right4 are declared with the rest but no strike
+  // of the player is answered with them.
+  std::int32_t left_Block1 = wb::Animator::hashOf("Sword_Block_Left1");
+  std::int32_t left_Block2 = wb::Animator::hashOf("Sword_Block_Left2");
+  std::int32_t left_Block3 = wb::Animator::hashOf("Sword_Block_Left3");
+  std::int32_t left_Block4 = wb::Animator::hashOf("Sword_Block_Left4");
+  std::int32_t right_Block1 = wb::Animator::hashOf("Sword_Block_Right1");
+  std::int32_t right_Block2 = wb::Animator::hashOf("Sword_Block_Right2");
+  std::int32_t right_Block3 = wb::Animator::hashOf("Sword_Block_Right3");
+  std::int32_t right_Block4 = wb::Animator::hashOf("Sword_Block_Right4");
   wb::Ref<EnemySettings> enemySettings;
 
   static void describe(wb::Describe<SwordAI>& d);

@@ -28,22 +28,35 @@ class SightLines : public ArenaFixture {
   void play(bool on) { GameManager::instance->isGame = on; }
 };
 
-TEST_F(SightLines, OnlyScenerySeenWithinFiveMetresDuringPlayIsHidden) {
-  // Far stands 6 m from the watcher; Near, 3 m, comes in later (it would shield Far).
-  loadWith(wall("Far", -1) + "," + R"({"name": "NearHolder", "active": false, "children": [)" + wall("Near", -4) + "]}");
-  step(0.2);
-  EXPECT_TRUE(watcher().gameObjects.empty()) << "nothing before play";
+TEST_F(SightLines, AWallWithinFiveMetresGoesInTheFirstPhysicsStepOfPlayAndOneFartherStays) {
+  struct Case {
+    float z;  // the player is 7 m ahead of the watcher
+    bool hidden;
+  };
+  for (const Case& c : {Case{-4, true}, Case{-1, false}}) {
+    SCOPED_TRACE(std::to_string(c.z + 7) + " m from the watcher");
+    loadWith(wall("Wall", c.z));
+    step(0.5);
+    EXPECT_TRUE(shown("Wall")) << "nothing before play";
+    play(true);
+    frameTime = 0.02;  // one frame, one physics step
+    frames(1);
+    EXPECT_EQ(shown("Wall"), !c.hidden);
+    frameTime = 1.0 / 60.0;
+    step(0.5);
+    EXPECT_EQ(shown("Wall"), !c.hidden);
+  }
+}
+
+TEST_F(SightLines, NothingIsHiddenOnceThePlayHasEnded) {
+  loadWith(R"({"name": "Holder", "active": false, "children": [)" + wall("Wall", -4) + "]}");
   play(true);
   step(0.2);
-  EXPECT_TRUE(shown("Far")) << "beyond the rays' 5 m";
-  object("NearHolder")->setActive(true);
-  frames(2);  // one physics step
-  EXPECT_FALSE(shown("NearHolder/Near"));
-  EXPECT_TRUE(shown("Far"));
   play(false);
-  object("NearHolder/Near")->setActive(true);
-  step(0.2);
-  EXPECT_TRUE(shown("NearHolder/Near")) << "nothing after play";
+  object("Holder")->setActive(true);
+  step(0.5);
+  EXPECT_TRUE(shown("Holder/Wall"));
+  EXPECT_TRUE(watcher().gameObjects.empty());
 }
 
 TEST_F(SightLines, FightersLivingOrDyingAreNeverHidden) {

@@ -246,6 +246,37 @@ TEST_F(WeaponEnemies, TheSwordFighterRaisesItsGuardAfterItsCountOfBladeHits) {
   EXPECT_EQ(health("Never")->health, 40) << "without its guard every blade hit costs 10";
 }
 
+TEST_F(WeaponEnemies, EachOfThePlayersBladeStrikesHasItsOwnReactionAndItsOwnGuard) {
+  load(shipped("Sword", "Blade", 0, 1, R"("EnemySettings": {"useBlock": false})"));
+  frames(1);
+  SwordAI& s = sword("Blade");
+  struct Case {
+    int a;
+    const char* reaction;  // nullptr: the strike has none
+    std::int32_t guard;    // 0: no guard is raised
+  };
+  const Case cases[] = {{1, "Sword_Hit_L_1", s.right_Block1}, {2, "Sword_Hit_R_2", s.left_Block1},
+                        {3, "Sword_Hit_L_2", s.right_Block3}, {4, "Sword_Hit_R_2", s.right_Block2},
+                        {5, "Sword_Hit_L_1", s.left_Block3},  {6, "Sword_Hit_C_1", s.right_Block3},
+                        {7, nullptr, 0}};
+  const Animator& anim = *object("Blade")->get<Animator>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE("strike " + std::to_string(c.a));
+    step(2);
+    ASSERT_EQ(state("Blade"), "Idle");
+    s.SwordHitReactions(c.a);
+    frames(2);
+    EXPECT_EQ(state("Blade"), c.reaction ? c.reaction : "Idle");
+    step(2);
+    s.Check4Block(c.a);
+    EXPECT_TRUE(s.AttackBlocked) << "raised even for a strike without a guard state";
+    s.AttackBlocked = false;
+    frames(3);
+    if (c.guard) EXPECT_TRUE(anim.sample(0).isName(c.guard)) << state("Blade");
+    else EXPECT_EQ(state("Blade"), "Idle");
+  }
+}
+
 TEST_F(WeaponEnemies, ABladeFellsTheSwordFighterOnlyWithElevenHealthLeftAloneOrInAGroup) {
   load(shipped("Sword", "Blade", 0, 1) + "," + shipped("Sword", "Other", 8, 8));
   frames(1);
