@@ -3,6 +3,9 @@
 #include "GameComponents.h"
 
 #include "ads/AdManager.h"
+#include "ads/FacebookAds.h"
+#include "ads/GoogleAds.h"
+#include "ads/UnityAds.h"
 #include "cameras/CameraLookAt.h"
 #include "cameras/CameraLerp.h"
 #include "cameras/DestroyByTime.h"
@@ -50,7 +53,8 @@ void registerGameTypes() {
                                &typeOf<RotateObject>(), &typeOf<rotationScript>(), &typeOf<ToggleLight>(),
                                &typeOf<MoveActionCamera>(), &typeOf<Player>(), &typeOf<HealthManager>(),
                                &typeOf<PlayerHealth>(), &typeOf<EnemyHealth>(), &typeOf<EnemyAI_2>(),
-                               &typeOf<AdManager>(), &typeOf<EnemySettings>(), &typeOf<Boss>(),
+                               &typeOf<AdManager>(), &typeOf<GoogleAds>(), &typeOf<FacebookAds>(), &typeOf<UnityAds>(),
+                               &typeOf<EnemySettings>(), &typeOf<Boss>(),
                                &typeOf<SwordAI>(), &typeOf<BuntAI>(), &typeOf<RayCastPoint>(), &typeOf<CheckForObject>(), &typeOf<MeleeCombatInput>(),
                                &typeOf<leftHand>(), &typeOf<rightHand>(), &typeOf<leftFoot>(), &typeOf<rightFoot>(),
                                &typeOf<RightHandWeapons>(), &typeOf<Heath>(), &typeOf<ShurikenScript>(), &typeOf<Shuriken_Enemy>(), &typeOf<PickupScript>(), &typeOf<CheckPointScript>(),

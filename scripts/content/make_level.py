@@ -890,7 +890,7 @@ def scene():
     about = ("The level scene: session controller, registry, cameras, screens and the ten level layouts. "
              "Written by scripts/content/make_level.py; edit the generator, not this file.")
     # The ad facade lives on in later scenes; a level opened directly brings its own.
-    objects = [sound_manager(), obj("AdManager", {"AdManager": {}}), data_script(), level_manager(), game_manager()]
+    objects = [sound_manager(), obj("AdManager", template="templates/ads/AdManager"), data_script(), level_manager(), game_manager()]
     objects += cameras()
     objects += [layout(i, plan) for i, plan in enumerate(LEVELS)]
     objects.append(ui_root())

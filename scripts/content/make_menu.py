@@ -330,7 +330,7 @@ def scene():
     fighters = fighter_templates()
     about = ("The main menu: fighters on show and the shop, level selection, settings, links and sharing, the "
              "menu camera and music. Written by scripts/content/make_menu.py; edit the generator, not this file.")
-    objects = [sound_manager(), obj("AdManager", {"AdManager": {}}), controller(fighters)]
+    objects = [sound_manager(), obj("AdManager", template="templates/ads/AdManager"), controller(fighters)]
     objects += stage(fighters)
     objects.append(ui_root())
     return {"about": about, "objects": objects}

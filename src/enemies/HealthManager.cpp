@@ -18,6 +18,10 @@ void HealthManager::describe(wb::Describe<HealthManager>& d) {
 void HealthManager::ApplyDemage(int demage) {
   // Widened: a content damage of INT_MIN or INT_MAX must not wrap the subtraction.
   if (health >= 1) health = int(std::clamp(std::int64_t(health) - demage, std::int64_t(0), std::int64_t(100)));
+  showHealth();
+}
+
+void HealthManager::showHealth() {
   if (healthbar) healthbar->fill = float(health) / 100.f;
   if (healthPercentageTxt) healthPercentageTxt->text = std::to_string(health) + "%";
 }

@@ -23,4 +23,6 @@ class HealthManager : public wb::Component {
   // The base step: a living fighter's health moves by -demage within 0..100 (a dead one's stays),
   // then the bar and the percentage show it. The spelling is the callers' contract.
   virtual void ApplyDemage(int demage);
+  // The bar and the percentage text show `health` as it is now.
+  void showHealth();
 };

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "ads/AdsSetup.h"
 #include "animation/AnimationSetup.h"
 #include "audio/AudioSetup.h"
 #include "character/CharacterSetup.h"
@@ -37,6 +38,7 @@ void registerPlatformTypes() {
   registerServicesTypes();
   registerCharacterTypes();
   registerRenderTypes();
+  registerAdsTypes();
 }
 
 void installPlatform(Engine& engine, const PlatformOptions& options) {
@@ -72,6 +74,7 @@ void installPlatform(Engine& engine, const PlatformOptions& options) {
   installAudio(engine, options);
   installUi(engine);
   installServices(engine, options);
+  installAds(engine);
   installRender(engine);
 }
 

@@ -1,8 +1,7 @@
 // The player's display, damage, death and the health pick-up.
 #include "player/PlayerHealth.h"
 
-#include "ads/GoogleAds.h"
-#include "ads/UnityAds.h"
+#include "ads/AdManager.h"
 #include "animation/Animator.h"
 #include "character/CameraLookup.h"
 #include "core/Engine.h"
@@ -49,7 +48,7 @@ void PlayerHealth::ApplyDemage(int demage) {
     game->AddAudio(cam ? cam->position() : object().position(),
                    female ? registry->_femaleDeathSound : registry->playerDeathSoundEffect);
   }
-  if (UnityAds::isloadedRewardedVideoAd || GoogleAds::IsLoadedRewardedAd()) {
+  if (rewardedVideoReady()) {
     callLater("showRewardedAdPanel", 1);
   } else {
     callLater("levelFaield", 2);

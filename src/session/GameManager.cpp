@@ -3,6 +3,7 @@
 #include "session/GameManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "ads/AdManager.h"
@@ -368,9 +369,16 @@ void GameManager::ShowRewardPanel() {
 }
 
 void GameManager::RewardPlayer() {
+  // A reward that comes while the fight runs (a network's late or repeated callback) revives
+  // nobody: the player is alive and would only gain health for nothing.
+  if (isGame) return;
   isGame = true;
   if (player) {
-    if (auto* h = player->get<PlayerHealth>()) h->health += 50;
+    if (auto* h = player->get<PlayerHealth>()) {
+      h->health = int(std::min<std::int64_t>(std::int64_t(h->health) + 50, 100));
+      // The display shows the second life at once, not at the next hit.
+      h->showHealth();
+    }
   }
   if (rewardedVideoPanel && rewardedVideoPanel->child(0)) wb::Tween::restartById(*rewardedVideoPanel->child(0), "hide");
   if (wb::Animator* a = animatorOf(player)) a->crossFadeSeconds("StandUp", 0);

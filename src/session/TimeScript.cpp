@@ -2,8 +2,6 @@
 #include "session/TimeScript.h"
 
 #include "ads/AdManager.h"
-#include "ads/GoogleAds.h"
-#include "ads/UnityAds.h"
 #include "core/SceneObject.h"
 #include "services/Tween.h"
 #include "session/GameManager.h"
@@ -33,7 +31,7 @@ wb::Routine TimeScript::countdown() {
 }
 
 void TimeScript::OnButtonClick() {
-  if (UnityAds::isloadedRewardedVideoAd || GoogleAds::IsLoadedRewardedAd()) {
+  if (rewardedVideoReady()) {
     stopRoutines();
     if (AdManager* ads = AdManager::Instance.get()) ads->RewardedVideo();
   }
