@@ -34,7 +34,8 @@ void GoogleAds::describe(wb::Describe<GoogleAds>& d) {
       .field("intrestitialId", &GoogleAds::intrestitialId)
       .field("rewardedId", &GoogleAds::rewardedId)
       .field("earnedReward", &GoogleAds::earnedReward)
-      .field("testDeviceId", &GoogleAds::testDeviceId);
+      .field("testDeviceId", &GoogleAds::testDeviceId)
+      .field("rewardedTimeOut", &GoogleAds::rewardedTimeOut);
   d.op("RequestBanner", &GoogleAds::RequestBanner)
       .op("HideBanner", &GoogleAds::HideBanner)
       .op("RequestInterstitial", &GoogleAds::RequestInterstitial)
@@ -120,7 +121,7 @@ void GoogleAds::ShowInterstitial() {
 void GoogleAds::ShowRewardedAd() {
   if (IsLoadedRewardedAd()) {
     earnedReward = false;
-    showing_.begin(*this, "RewardedAdTimedOut", static_cast<const Sender*>(rewardedAd.get()));
+    showing_.begin(*this, "RewardedAdTimedOut", rewardedTimeOut, static_cast<const Sender*>(rewardedAd.get()));
     rewardedAd->show();
     return;
   }

@@ -26,6 +26,9 @@ class GoogleAds : public wb::Component {
   std::string intrestitialId;  // the spelling is the content's contract
   std::string rewardedId;
   bool earnedReward = false;
+  // Game seconds after showing a rewarded video at which the network's silence counts as its
+  // end: well past any video's length and a late callback.
+  float rewardedTimeOut = 30.f;
   // The device that gets test ads: 32 hexadecimal digits.
   std::string testDeviceId;
 

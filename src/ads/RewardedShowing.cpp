@@ -3,7 +3,7 @@
 
 #include "session/GameManager.h"
 
-void RewardedShowing::begin(wb::Component& adapter, std::string timeOutCall, const void* ad) {
+void RewardedShowing::begin(wb::Component& adapter, std::string timeOutCall, double timeOut, const void* ad) {
   if (open_) adapter.cancelCall(timeOutCall_);
   game_ = GameManager::instance;
   ad_ = ad;

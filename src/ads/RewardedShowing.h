@@ -13,13 +13,10 @@ class GameManager;
 
 class RewardedShowing {
  public:
-  // Game seconds after the show call at which a showing whose network never reported its end
-  // is ended by the adapter (well past any video's length and a late callback).
-  static constexpr double timeOut = 30;
-
   // Begins a showing of the ad object `ad` (any token that tells the adapter's videos apart);
-  // `timeOutCall` is the adapter's operation that ends it when the network stays silent.
-  void begin(wb::Component& adapter, std::string timeOutCall, const void* ad = nullptr);
+  // `timeOutCall` is the adapter's operation that ends it when the network is still silent
+  // `timeOut` game seconds later.
+  void begin(wb::Component& adapter, std::string timeOutCall, double timeOut, const void* ad = nullptr);
   bool open() const { return open_; }
   // Whether a callback from `ad` belongs to the open showing.
   bool isFor(const void* ad) const { return open_ && ad == ad_; }

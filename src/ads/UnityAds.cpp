@@ -11,7 +11,8 @@ void UnityAds::describe(wb::Describe<UnityAds>& d) {
       .field("videoPlacement", &UnityAds::videoPlacement)
       .field("RewardVideoPlacement", &UnityAds::RewardVideoPlacement)
       .field("isloadedVideoAd", &UnityAds::isloadedVideoAd)
-      .field("isloadedRewardedVideoAd", &UnityAds::isloadedRewardedVideoAd);
+      .field("isloadedRewardedVideoAd", &UnityAds::isloadedRewardedVideoAd)
+      .field("rewardedTimeOut", &UnityAds::rewardedTimeOut);
   d.op("ShowVideoAd", &UnityAds::ShowVideoAd)
       .op("ShowRewardedAd", &UnityAds::ShowRewardedAd)
       .op("OnUnityAdsReady", &UnityAds::OnUnityAdsReady)
@@ -40,7 +41,7 @@ void UnityAds::ShowVideoAd() {
 
 void UnityAds::ShowRewardedAd() {
   if (!unity::isReady(RewardVideoPlacement)) return;
-  showing_.begin(*this, "RewardedAdTimedOut");
+  showing_.begin(*this, "RewardedAdTimedOut", rewardedTimeOut);
   unity::show(RewardVideoPlacement);
 }
 

@@ -23,6 +23,9 @@ class UnityAds : public wb::Component, public wb::ads::unity::Listener {
   // The spellings are the readers' contract.
   bool isloadedVideoAd = false;
   bool isloadedRewardedVideoAd = false;
+  // Game seconds after showing a rewarded video at which the network's silence counts as its
+  // end: well past any video's length and a late callback.
+  float rewardedTimeOut = 30.f;
 
   static void describe(wb::Describe<UnityAds>& d);
 

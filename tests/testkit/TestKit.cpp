@@ -15,6 +15,11 @@ SceneFixture::SceneFixture() : engine_(std::make_unique<Engine>()) {
 
 SceneFixture::~SceneFixture() = default;
 
+void SceneFixture::renewEngine() {
+  engine_.reset();  // one engine at a time
+  engine_ = std::make_unique<Engine>();
+}
+
 void SceneFixture::frames(int count) {
   for (int i = 0; i < count; ++i) engine_->frame(frameTime);
 }

@@ -20,6 +20,10 @@ class SceneFixture : public ::testing::Test {
   // Runs the nearest whole number of frames to `seconds`.
   void step(double seconds);
 
+  // Replaces the engine with a fresh one (nothing set up in it), for a table of cases that each
+  // need a clean start.
+  void renewEngine();
+
   Engine& engine() { return *engine_; }
   World& world() { return engine_->world(); }
 
