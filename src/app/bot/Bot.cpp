@@ -43,9 +43,12 @@ const NamedCall* callTo(const Button& b, std::string_view operation, std::option
   return nullptr;
 }
 
-// The first shown, pressable button on screen that calls `operation` (with that number).
+// The first shown, pressable button on screen that calls `operation` (with that number). A
+// button shrunk to nothing (a panel tweened away but left active) is not there for a person.
 Button* buttonCalling(std::string_view operation, std::optional<int> number = {}) {
   for (Button* b : world().findAll<Button>()) {
+    const ScreenArea area = b->area();
+    if (area.width <= 0 || area.height <= 0) continue;
     if (b->whyNotClickable().empty() && callTo(*b, operation, number)) return b;
   }
   return nullptr;
