@@ -370,8 +370,9 @@ void GameManager::ShowRewardPanel() {
 
 void GameManager::RewardPlayer() {
   // A reward that comes while the fight runs (a network's late or repeated callback) revives
-  // nobody: the player is alive and would only gain health for nothing.
-  if (isGame) return;
+  // nobody: the player is alive and would only gain health for nothing. Nor does one that comes
+  // after the level has ended: the end screen stays.
+  if (isGame || ended) return;
   isGame = true;
   if (player) {
     if (auto* h = player->get<PlayerHealth>()) {

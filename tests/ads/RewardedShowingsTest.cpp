@@ -48,6 +48,8 @@ TEST_F(RewardedShowings, TenThousandShowingsWithFaultyCallbacksReviveAtMostOnceA
   const AdFault faults[] = {AdFault::none, AdFault::twice, AdFault::never, AdFault::late, AdFault::thread};
   int revives = 0, fails = 0, resumed = 0, byNetwork[3] = {};
   for (int i = 0; i < 10000; ++i) {
+    // A level ends once: after a failed one the next showing gets a fresh level, as a retry does.
+    if (failed()) reload();
     for (Network n : {Network::google, Network::unity}) set(n, AdOutcome::watched, AdFault::none);
     // The facade asks the third network first; the first network's own call reaches it directly.
     const Network serving = pick.range(0, 2) == 0 ? Network::unity : Network::google;
@@ -96,6 +98,18 @@ TEST_F(RewardedShowings, TenThousandShowingsWithFaultyCallbacksReviveAtMostOnceA
   EXPECT_GT(resumed, 500);
   EXPECT_GT(byNetwork[int(Network::google)], 1000);
   EXPECT_GT(byNetwork[int(Network::unity)], 1000);
+}
+
+TEST_F(RewardedShowings, ARewardThatComesAfterTheLevelFailedLeavesTheEndScreen) {
+  start();
+  set(Network::unity, AdOutcome::watched, AdFault::late);
+  die();
+  facade().RewardedVideo();
+  game().LevelFailed();  // the level ended while the video was still owed
+  step(2);
+  EXPECT_FALSE(game().isGame);
+  EXPECT_EQ(player().health, 0);
+  EXPECT_TRUE(failed());
 }
 
 TEST_F(RewardedShowings, AnOutcomeThatComesAfterTheSceneChangedReachesNoController) {
