@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/Handle.h"
+#include "core/Hooks.h"
 #include "core/TypeInfo.h"
 
 namespace wb {
@@ -37,6 +38,12 @@ class Describe;
 //
 // The per-frame hooks run only while the component is enabled and its object active, in the
 // order the components were created. Nothing a hook throws leaves the frame: it is logged.
+//
+// What this costs: a component is queued to start when it is first enabled and active, and
+// joins a per-frame hook's list only if its class overrides that hook, only while it is
+// started, enabled and active (Hooks.h). A disabled or inactive component, or one whose class
+// leaves a hook alone, costs that hook nothing. An override never calls Component's own empty
+// hook; it has nothing to do.
 class Component : public Reflected, public Tracked {
  public:
   using Base = void;
@@ -51,6 +58,9 @@ class Component : public Reflected, public Tracked {
   void setEnabled(bool enabled);
   bool isActiveAndEnabled() const;
   bool started() const { return started_; }
+  // The class that batches this component's hooks (see Hooks.h): its exact described class, or
+  // null when its class has no description of its own.
+  const TypeInfo* batchType() const { return batchType_; }
 
   // Calls one of this component's operations by name. Unknown names are logged once and ignored.
   void invoke(std::string_view operation, const Value& arg = {});
@@ -99,7 +109,12 @@ class Component : public Reflected, public Tracked {
   bool notifiedEnabled_ = false;   // onEnabled was called without a matching onDisabled
   bool destroyed_ = false;         // being torn down: skipped by every look-up
   bool destroyQueued_ = false;
+  bool startQueued_ = false;       // waiting in the world's start queue
   std::size_t listIndex_ = 0;      // position in the world's creation-order list
+  std::size_t typeSlot_ = 0;       // position in the world's list of its class
+  const TypeInfo* type_ = nullptr; // type(), kept at registration: look-ups read it often
+  const TypeInfo* batchType_ = nullptr;
+  std::size_t hookSlot_[hookCount] = {HookList::idle, HookList::idle, HookList::idle};
 };
 
 }  // namespace wb

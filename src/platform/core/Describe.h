@@ -21,6 +21,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <type_traits>
 #include <utility>
 
@@ -38,11 +39,66 @@ namespace wb {
 class Asset;
 class SceneObject;
 
+// A component class's hook table is made inside the class (hookTable), where its own hooks
+// can be named whatever their access; a hook the class leaves alone names Component's.
 #define WB_TYPE(Class, BaseClass)                                                 \
  public:                                                                          \
   using Base = BaseClass;                                                         \
+  using Self = Class;                                                             \
   static constexpr const char* typeName = #Class;                                 \
-  const ::wb::TypeInfo& type() const override { return ::wb::typeOf<Class>(); }
+  const ::wb::TypeInfo& type() const override { return ::wb::typeOf<Class>(); }   \
+  template <class Self_ = Class>                                                  \
+  static ::wb::HookTable hookTable() {                                            \
+    using Plain = void (::wb::Component::*)();                                    \
+    return ::wb::detail::makeHookTable<Self_>(                                    \
+        !std::is_same_v<decltype(&Self_::onPhysicsStep), Plain>,                  \
+        !std::is_same_v<decltype(&Self_::onFrame), Plain>,                        \
+        !std::is_same_v<decltype(&Self_::onAfterFrame), Plain>,                   \
+        [](Self_* s) { s->Self_::onPhysicsStep(); },                              \
+        [](Self_* s) { s->Self_::onFrame(); },                                    \
+        [](Self_* s) { s->Self_::onAfterFrame(); });                              \
+  }
+
+template <class T>
+const TypeInfo& typeOf();
+
+namespace detail {
+// Runs the members of `list` from its cursor on while they are of class T, calling each one's
+// hook directly (no virtual call); leaves the cursor on the first member of another class.
+template <class T, class Call>
+void runBatch(HookList& list, const TypeInfo& type, Call call) {
+  while (list.cursor < list.items.size()) {
+    Component* c = list.items[list.cursor];
+    if (c) {
+      if (c->batchType() != &type) return;
+      const HandleId id = c->handle();
+      try {
+        call(static_cast<T*>(c));
+      } catch (...) {
+        hookFailed(list, id);
+      }
+    }
+    ++list.cursor;
+  }
+}
+
+template <class T, class Call>
+struct Batch {
+  static void run(HookList& list) { runBatch<T>(list, typeOf<T>(), Call{}); }
+};
+
+template <class T, class P, class F, class A>
+HookTable makeHookTable(bool physics, bool frame, bool after, P, F, A) {
+  HookTable t;
+  t.overrides[std::size_t(Hook::PhysicsStep)] = physics;
+  t.overrides[std::size_t(Hook::Frame)] = frame;
+  t.overrides[std::size_t(Hook::AfterFrame)] = after;
+  t.runBatch[std::size_t(Hook::PhysicsStep)] = &Batch<T, P>::run;
+  t.runBatch[std::size_t(Hook::Frame)] = &Batch<T, F>::run;
+  t.runBatch[std::size_t(Hook::AfterFrame)] = &Batch<T, A>::run;
+  return t;
+}
+}  // namespace detail
 
 template <class T>
 struct FieldTraits;
@@ -376,6 +432,12 @@ const TypeInfo& typeOf() {
     }
     if constexpr (std::derived_from<T, Reflected> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
       t.create = [] { return std::unique_ptr<Reflected>(new T()); };
+    }
+    if constexpr (std::derived_from<T, Component>) {
+      t.cppType = &typeid(T);
+      if constexpr (requires { typename T::Self; }) {
+        if constexpr (std::is_same_v<typename T::Self, T>) t.hooks = T::template hookTable<T>();
+      }
     }
     Describe<T> d(t);
     if constexpr (Described<T>) T::describe(d);

@@ -28,22 +28,38 @@ glm::vec3 SceneObject::position() const {
 }
 
 glm::quat SceneObject::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  if (rotationStale_) {
+    worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    rotationStale_ = false;
+  }
+  return worldRotation_;
 }
 
 void SceneObject::setPosition(glm::vec3 world) {
   localPosition_ = parent_ ? glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(world, 1.f)) : world;
+  moved();
 }
 
 void SceneObject::setRotation(glm::quat world) {
   world = glm::normalize(world);
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+  moved();
 }
 
 glm::mat4 SceneObject::worldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.f), localScale_);
-  return parent_ ? parent_->worldMatrix() * local : local;
+  if (matrixStale_) {
+    glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1.f), localScale_);
+    worldMatrix_ = parent_ ? parent_->worldMatrix() * local : local;
+    matrixStale_ = false;
+  }
+  return worldMatrix_;
+}
+
+void SceneObject::moved() {
+  if (matrixStale_ && rotationStale_) return;
+  matrixStale_ = rotationStale_ = true;
+  for (SceneObject* c : children_) c->moved();
 }
 
 glm::vec3 SceneObject::forward() const { return rotation() * glm::vec3(0, 0, 1); }

@@ -39,13 +39,23 @@ class SceneObject : public Tracked {
   bool destroyed() const { return destroyPending_; }
   std::uint64_t serial() const { return serial_; }
 
-  // Transform. Local values are relative to the parent; world values are composed on demand.
+  // Transform. Local values are relative to the parent; world values are composed when first
+  // read after a change of this object or a parent, and kept until the next change.
   glm::vec3 localPosition() const { return localPosition_; }
   glm::quat localRotation() const { return localRotation_; }
   glm::vec3 localScale() const { return localScale_; }
-  void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
-  void setLocalRotation(glm::quat r) { localRotation_ = glm::normalize(r); }
-  void setLocalScale(glm::vec3 s) { localScale_ = s; }
+  void setLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    moved();
+  }
+  void setLocalRotation(glm::quat r) {
+    localRotation_ = glm::normalize(r);
+    moved();
+  }
+  void setLocalScale(glm::vec3 s) {
+    localScale_ = s;
+    moved();
+  }
   glm::vec3 position() const;
   glm::quat rotation() const;
   void setPosition(glm::vec3 world);
@@ -98,6 +108,9 @@ class SceneObject : public Tracked {
   friend class World;
 
   void visitDepthFirst(bool includeInactive, const std::function<bool(const SceneObject&)>& visit) const;
+  // Marks the kept world values of this object and everything below it as stale. A stale
+  // object's subtree is all stale already, so the walk stops there.
+  void moved();
 
   World* world_;
   std::string name_;
@@ -107,12 +120,17 @@ class SceneObject : public Tracked {
   bool activeInHierarchy_ = false;  // set when it joins the live world
   bool persistent_ = false;
   bool destroyPending_ = false;
+  bool unlinked_ = false;  // leaving the world's lists (while its tree is destroyed)
   bool live_ = false;  // part of the running world, not a detached prototype
   std::size_t listIndex_ = 0;  // position in the world's creation-order list
 
   glm::vec3 localPosition_{0.f};
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};
+  mutable glm::mat4 worldMatrix_{1.f};
+  mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+  mutable bool matrixStale_ = true;
+  mutable bool rotationStale_ = true;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
+#include "core/Hooks.h"
 #include "core/Value.h"
 
 namespace wb {
@@ -93,6 +95,11 @@ class TypeInfo {
   std::function<std::unique_ptr<Reflected>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
+  // Components only: which per-frame hooks the class overrides and how to run them in batches.
+  HookTable hooks;
+  // The C++ class described, to tell a component of a class without a description of its own
+  // (which reports its base's description) from one of the described class itself.
+  const std::type_info* cppType = nullptr;
 
   // Look-ups search this class first, then its bases.
   const FieldInfo* field(std::string_view fieldName) const;

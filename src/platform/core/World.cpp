@@ -11,7 +11,11 @@
 
 namespace wb {
 
-World::World(Kind kind) : kind_(kind) {}
+World::World(Kind kind) : kind_(kind) {
+  hooks_[std::size_t(Hook::PhysicsStep)].name = "physics step";
+  hooks_[std::size_t(Hook::Frame)].name = "frame update";
+  hooks_[std::size_t(Hook::AfterFrame)].name = "after-frame update";
+}
 
 World::~World() {
   // Tear down without calling hooks: the world itself is going away (end of run or test).
@@ -63,11 +67,26 @@ void World::registerComponent(Component& c) {
   c.serial_ = nextSerial_++;
   c.listIndex_ = components_.size();
   components_.push_back(&c);
+  const TypeInfo& type = c.type();
+  c.type_ = &type;
+  // A class without a description of its own reports its base's; it is called virtually.
+  c.batchType_ = type.cppType && typeid(c) == *type.cppType ? &type : nullptr;
+  auto [list, added] = byType_.try_emplace(&type);
+  if (added) derived_.clear();
+  c.typeSlot_ = list->second.size();
+  list->second.push_back(&c);
   if (!live()) return;
-  unstarted_.push_back(c.handle());
   if (wakeHolds_ > 0) heldWakes_.push_back(c.handle());
   else if (c.object().activeInHierarchy()) wake(c);
 }
+
+namespace detail {
+void hookFailed(const HookList& list, HandleId id) {
+  auto* still = static_cast<Component*>(Tracked::resolve(id));
+  std::string who = still ? still->object().name() + "/" + still->type().name : "a destroyed component";
+  logFailure(who + " " + list.name, std::current_exception());
+}
+}  // namespace detail
 
 void World::runHook(Component& c, void (Component::*hook)(), const char* hookName) {
   const HandleId id = c.handle();
@@ -91,6 +110,8 @@ void World::wake(Component& c) {
   }
   if (c.enabled_ && !c.notifiedEnabled_ && !c.destroyed_ && c.object().activeInHierarchy()) {
     c.notifiedEnabled_ = true;
+    if (c.started_) listHooks(c);
+    else queueStart(c);
     runHook(c, &Component::onEnabled, "enable");
   }
 }
@@ -98,7 +119,70 @@ void World::wake(Component& c) {
 void World::disable(Component& c) {
   if (!c.notifiedEnabled_) return;
   c.notifiedEnabled_ = false;
+  unlistHooks(c);
   runHook(c, &Component::onDisabled, "disable");
+}
+
+void World::queueStart(Component& c) {
+  if (!live() || c.started_ || c.startQueued_) return;
+  c.startQueued_ = true;
+  // Enabled by an earlier start of this very pass, and older than the pass: it starts later in
+  // the pass, where its creation order puts it.
+  if (starting_ && c.serial_ < startPassEnd_ && c.serial_ > startPass_[startCursor_ - 1].serial) {
+    auto at = std::upper_bound(startPass_.begin() + std::ptrdiff_t(startCursor_), startPass_.end(), c.serial_,
+                               [](std::uint64_t s, const PendingStart& p) { return s < p.serial; });
+    startPass_.insert(at, {c.serial_, c.handle()});
+    return;
+  }
+  startQueue_.push_back(c.handle());
+}
+
+void World::listHooks(Component& c) {
+  if (!c.started_ || !c.notifiedEnabled_ || c.destroyed_) return;
+  for (std::size_t h = 0; h < hookCount; ++h) {
+    if (c.hookSlot_[h] != HookList::idle) continue;
+    if (c.batchType_ && !c.batchType_->hooks.overrides[h]) continue;
+    HookList& list = hooks_[h];
+    auto at = std::upper_bound(list.serials.begin(), list.serials.end(), c.serial_);
+    std::size_t pos = std::size_t(at - list.serials.begin());
+    // Back into its own hole (it left and came back since the list was last closed): nothing
+    // shifts, and a pass that already ran it does not run it again.
+    if (pos > 0 && list.serials[pos - 1] == c.serial_) {
+      list.items[pos - 1] = &c;
+      c.hookSlot_[h] = pos - 1;
+      continue;
+    }
+    list.items.insert(list.items.begin() + std::ptrdiff_t(pos), &c);
+    list.serials.insert(at, c.serial_);
+    for (std::size_t i = pos; i < list.items.size(); ++i) {
+      if (list.items[i]) list.items[i]->hookSlot_[h] = i;
+    }
+    if (list.cursor != HookList::idle && pos <= list.cursor) ++list.cursor;
+  }
+}
+
+void World::unlistHooks(Component& c) {
+  for (std::size_t h = 0; h < hookCount; ++h) {
+    std::size_t& slot = c.hookSlot_[h];
+    if (slot == HookList::idle) continue;
+    hooks_[h].items[slot] = nullptr;
+    hooks_[h].holes = true;
+    slot = HookList::idle;
+  }
+}
+
+void World::closeHoles(HookList& list, std::size_t hook) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < list.items.size(); ++i) {
+    if (!list.items[i]) continue;
+    list.items[out] = list.items[i];
+    list.serials[out] = list.serials[i];
+    list.items[out]->hookSlot_[hook] = out;
+    ++out;
+  }
+  list.items.resize(out);
+  list.serials.resize(out);
+  list.holes = false;
 }
 
 void World::componentEnabledChanged(Component& c) {
@@ -158,6 +242,7 @@ void World::reparent(SceneObject& object, SceneObject* parent) {
   std::erase(from, &object);
   object.parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(&object);
+  object.moved();
   if (parent && object.persistent_) object.persistent_ = false;  // only roots persist
   // Moving under an inactive parent (or out from under one) changes activity as setActive does.
   if (live()) refreshActivity(object);
@@ -282,13 +367,21 @@ void World::destroyTree(SceneObject& object) {
       c->destroyed_ = true;
     }
   }
-  // Then unlink: out of the parent, the tag index and the update lists.
+  // Then unlink: out of the parent, the tag index and the update lists. Each tag's list is
+  // swept once for the whole tree, not once per object.
   auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
   std::erase(siblings, &object);
+  std::vector<const std::string*> tags;
   for (SceneObject* o : tree) {
-    std::erase(tagIndex_[o->tag_], o);
+    o->unlinked_ = true;
+    if (std::find_if(tags.begin(), tags.end(), [&](const std::string* t) { return *t == o->tag_; }) == tags.end()) {
+      tags.push_back(&o->tag_);
+    }
     objects_[o->listIndex_] = nullptr;
-    for (auto& c : o->components_) components_[c->listIndex_] = nullptr;
+    for (auto& c : o->components_) forget(*c);
+  }
+  for (const std::string* tag : tags) {
+    std::erase_if(tagIndex_[*tag], [](const SceneObject* o) { return o->unlinked_; });
   }
   compactPending_ = true;
   // Deepest first, so that no object outlives the parent it points at.
@@ -324,7 +417,7 @@ void World::flushDestroys() {
       disable(*c);
       if (c->woken_) runHook(*c, &Component::onDestroy, "destroy");
       c->destroyed_ = true;
-      components_[c->listIndex_] = nullptr;
+      forget(*c);
       compactPending_ = true;
       auto& list = c->object_->components_;
       std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -339,7 +432,16 @@ void World::compact() {
   for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->listIndex_ = i;
   std::erase(components_, nullptr);
   for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->listIndex_ = i;
-  std::erase_if(unstarted_, [](HandleId id) { return !Tracked::resolve(id); });
+  for (auto& [type, list] : byType_) {
+    std::erase(list, nullptr);
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->typeSlot_ = i;
+  }
+}
+
+void World::forget(Component& c) {
+  unlistHooks(c);
+  components_[c.listIndex_] = nullptr;
+  byType_[c.type_][c.typeSlot_] = nullptr;
 }
 
 SceneObject* World::find(std::string_view path) const {
@@ -380,45 +482,100 @@ std::size_t World::countWithTag(std::string_view tag) const {
                                    [](const SceneObject* o) { return o->activeInHierarchy_; }));
 }
 
-Component* World::findFirst(const TypeInfo& type, bool includeInactive, int skip) const {
-  for (Component* c : components_) {
-    if (!c || c->destroyed_) continue;
-    if (!includeInactive && !c->object().activeInHierarchy()) continue;
-    if (!c->type().isA(type)) continue;
-    if (skip-- == 0) return c;
+const std::vector<const std::vector<Component*>*>& World::listsOf(const TypeInfo& type) const {
+  auto [it, added] = derived_.try_emplace(&type);
+  if (added) {
+    for (const auto& [exact, list] : byType_) {
+      if (exact->isA(type)) it->second.push_back(&list);
+    }
   }
-  return nullptr;
+  return it->second;
+}
+
+bool World::findable(const Component* c, bool includeInactive) {
+  return c && !c->destroyed_ && (includeInactive || c->object().activeInHierarchy());
+}
+
+void World::collect(const TypeInfo& type, bool includeInactive, std::vector<Component*>& out) const {
+  const auto& lists = listsOf(type);
+  for (const auto* list : lists) {
+    for (Component* c : *list) {
+      if (findable(c, includeInactive)) out.push_back(c);
+    }
+  }
+  // Several classes: back into creation order.
+  if (lists.size() > 1) {
+    std::sort(out.begin(), out.end(), [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+  }
+}
+
+Component* World::findFirst(const TypeInfo& type, bool includeInactive, int skip) const {
+  if (skip > 0) {
+    std::vector<Component*> all;
+    collect(type, includeInactive, all);
+    return std::size_t(skip) < all.size() ? all[std::size_t(skip)] : nullptr;
+  }
+  Component* first = nullptr;
+  for (const auto* list : listsOf(type)) {
+    for (Component* c : *list) {
+      if (first && c && c->serial_ > first->serial_) break;
+      if (!findable(c, includeInactive)) continue;
+      first = c;
+      break;
+    }
+  }
+  return first;
 }
 
 void World::startPending() {
-  if (unstarted_.empty()) return;
-  std::vector<HandleId> ids = unstarted_;
-  for (HandleId id : ids) {
+  if (startQueue_.empty()) return;
+  for (HandleId id : startQueue_) {
+    if (auto* c = static_cast<Component*>(Tracked::resolve(id))) startPass_.push_back({c->serial_, id});
+  }
+  startQueue_.clear();
+  std::sort(startPass_.begin(), startPass_.end(),
+            [](const PendingStart& a, const PendingStart& b) { return a.serial < b.serial; });
+  starting_ = true;
+  startPassEnd_ = nextSerial_;
+  // Handles, not pointers, carry each one across the starts before it (a start may destroy).
+  for (startCursor_ = 0; startCursor_ < startPass_.size();) {
+    const HandleId id = startPass_[startCursor_++].id;
     auto* c = static_cast<Component*>(Tracked::resolve(id));
-    if (!c || c->destroyed_ || c->started_ || !c->woken_ || !c->isActiveAndEnabled()) continue;
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->destroyed_ || c->started_ || !c->woken_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
     runHook(*c, &Component::onBegin, "start");
+    if (auto* still = static_cast<Component*>(Tracked::resolve(id))) listHooks(*still);
   }
-  std::erase_if(unstarted_, [](HandleId id) {
-    auto* c = static_cast<Component*>(Tracked::resolve(id));
-    return !c || c->started_ || c->destroyed_;
-  });
+  starting_ = false;
+  startPass_.clear();
 }
 
-void World::forEachUpdating(void (Component::*hook)(), const char* hookName) {
-  // Components created during the loop join next frame (they have not started anyway).
-  const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (!c || c->destroyed_ || !c->started_ || !c->enabled_) continue;
-    if (!c->object_->activeInHierarchy_) continue;
-    runHook(*c, hook, hookName);
+void World::runHookPass(Hook hook) {
+  const std::size_t h = std::size_t(hook);
+  HookList& list = hooks_[h];
+  if (list.holes) closeHoles(list, h);
+  static constexpr void (Component::*virtualHook[hookCount])() = {
+      &Component::onPhysicsStep, &Component::onFrame, &Component::onAfterFrame};
+  list.cursor = 0;
+  while (list.cursor < list.items.size()) {
+    Component* c = list.items[list.cursor];
+    if (!c) {
+      ++list.cursor;
+    } else if (const TypeInfo* type = c->batchType_) {
+      type->hooks.runBatch[h](list);
+    } else {
+      runHook(*c, virtualHook[h], list.name);
+      ++list.cursor;
+    }
   }
+  list.cursor = HookList::idle;
 }
 
-void World::physicsStep() { forEachUpdating(&Component::onPhysicsStep, "physics step"); }
-void World::frameUpdate() { forEachUpdating(&Component::onFrame, "frame update"); }
-void World::afterFrameUpdate() { forEachUpdating(&Component::onAfterFrame, "after-frame update"); }
+void World::physicsStep() { runHookPass(Hook::PhysicsStep); }
+void World::frameUpdate() { runHookPass(Hook::Frame); }
+void World::afterFrameUpdate() { runHookPass(Hook::AfterFrame); }
 
 std::size_t World::componentCount() const {
   return std::size_t(std::count_if(components_.begin(), components_.end(), [](Component* c) { return c != nullptr; }));

@@ -65,12 +65,15 @@ class World {
   SceneObject* findWithTag(std::string_view tag) const;
   std::size_t countWithTag(std::string_view tag) const;
 
-  // Components of a type anywhere in the world, in creation order.
+  // Components of a type anywhere in the world, in creation order. Found through the world's
+  // lists per class, so a look-up costs what it finds, not what the world holds.
   template <class T>
   T* findFirst(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> findAll(bool includeInactive = false) const;
   Component* findFirst(const TypeInfo& type, bool includeInactive, int skip = 0) const;
+  // Every live component of `type` or a class derived from it, in creation order.
+  void collect(const TypeInfo& type, bool includeInactive, std::vector<Component*>& out) const;
 
   // Objects in creation order (nullptr entries are destroyed ones awaiting compaction).
   const std::vector<SceneObject*>& objects() const { return objects_; }
@@ -98,7 +101,13 @@ class World {
   void reparent(SceneObject& object, SceneObject* parent);
   void destroyTree(SceneObject& object);
   void runHook(Component& c, void (Component::*hook)(), const char* hookName);
-  void forEachUpdating(void (Component::*hook)(), const char* hookName);
+  void runHookPass(Hook hook);
+  void listHooks(Component& c);
+  void unlistHooks(Component& c);
+  void closeHoles(HookList& list, std::size_t hook);
+  void queueStart(Component& c);
+  void forget(Component& c);  // out of every list, as it is destroyed
+  static bool findable(const Component* c, bool includeInactive);
   void wake(Component& c);
   void disable(Component& c);
   void compact();
@@ -119,7 +128,25 @@ class World {
   std::vector<SceneObject*> objects_;                // creation order; the world owns them
   std::vector<SceneObject*> roots_;
   std::vector<Component*> components_;               // creation order
-  std::vector<HandleId> unstarted_;
+  // Waiting to start: woken, enabled and active since they were queued (checked again at start).
+  std::vector<HandleId> startQueue_;
+  // During a start pass: the rest of the pass, and the serials it covers, so that a component
+  // enabled by an earlier start is started later in the same pass, as creation order says.
+  struct PendingStart {
+    std::uint64_t serial;
+    HandleId id;
+  };
+  std::vector<PendingStart> startPass_;
+  std::size_t startCursor_ = 0;
+  std::uint64_t startPassEnd_ = 0;
+  bool starting_ = false;
+  HookList hooks_[hookCount];
+  // Components by exact class, in creation order (nullptr where one was destroyed, until compact).
+  std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
+  // For a queried class: the lists of the classes derived from it. Cleared when a class first
+  // appears in this world.
+  mutable std::unordered_map<const TypeInfo*, std::vector<const std::vector<Component*>*>> derived_;
+  const std::vector<const std::vector<Component*>*>& listsOf(const TypeInfo& type) const;
   std::unordered_map<std::string, std::vector<SceneObject*>> tagIndex_;  // creation order per tag
   std::vector<HandleId> destroyQueue_;           // queues hold handles: entries may die first
   std::vector<HandleId> componentDestroyQueue_;
@@ -128,23 +155,42 @@ class World {
   Timers timers_;
 };
 
+namespace detail {
+// A class with a description of its own is found through the world's lists; any other (an
+// interface several components implement) is found by asking each component.
+template <class T>
+concept OwnDescription = std::derived_from<T, Component> && requires { typename T::Self; } &&
+                         std::is_same_v<typename T::Self, T>;
+}  // namespace detail
+
 template <class T>
 T* World::findFirst(bool includeInactive) const {
-  for (Component* c : components_) {
-    if (!c || c->destroyed_) continue;
-    if (!includeInactive && !c->object().activeInHierarchy()) continue;
-    if (auto t = dynamic_cast<T*>(c)) return t;
+  if constexpr (detail::OwnDescription<T>) {
+    return static_cast<T*>(findFirst(typeOf<T>(), includeInactive));
+  } else {
+    for (Component* c : components_) {
+      if (!c || c->destroyed_) continue;
+      if (!includeInactive && !c->object().activeInHierarchy()) continue;
+      if (auto t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
   }
-  return nullptr;
 }
 
 template <class T>
 std::vector<T*> World::findAll(bool includeInactive) const {
   std::vector<T*> out;
-  for (Component* c : components_) {
-    if (!c || c->destroyed_) continue;
-    if (!includeInactive && !c->object().activeInHierarchy()) continue;
-    if (auto t = dynamic_cast<T*>(c)) out.push_back(t);
+  if constexpr (detail::OwnDescription<T>) {
+    std::vector<Component*> found;
+    collect(typeOf<T>(), includeInactive, found);
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(static_cast<T*>(c));
+  } else {
+    for (Component* c : components_) {
+      if (!c || c->destroyed_) continue;
+      if (!includeInactive && !c->object().activeInHierarchy()) continue;
+      if (auto t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
   }
   return out;
 }

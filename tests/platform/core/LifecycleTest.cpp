@@ -185,5 +185,98 @@ TEST_F(Lifecycle, ASecondCopyOfAPersistentSingletonDestroysItselfAtOnce) {
   EXPECT_TRUE(Singleton::instance);
 }
 
+
+// Switches other components on or off from its own start or frame, as game code does.
+class Switcher : public Recorder {
+  WB_TYPE(Switcher, Recorder)
+ public:
+  std::vector<Component*> targets;
+  bool onStart = false;
+
+ protected:
+  void flip() {
+    for (Component* t : targets) t->setEnabled(!t->enabled());
+  }
+  void onBegin() override {
+    Recorder::onBegin();
+    if (onStart) flip();
+  }
+  void onFrame() override {
+    Recorder::onFrame();
+    if (!onStart) flip();
+  }
+};
+
+// A class that overrides a hook but has no description of its own: it reports its base's.
+class Undescribed : public Recorder {
+ protected:
+  void onFrame() override { note("own frame"); }
+};
+
+Journal framesOnly(const Journal& j) {
+  Journal out;
+  for (const std::string& e : j) {
+    if (e.ends_with("frame") || e.ends_with("start")) out.push_back(e);
+  }
+  return out;
+}
+
+TEST_F(Lifecycle, AComponentSwitchedOnDuringAFrameRunsInItIfItComesLaterInCreationOrder) {
+  Recorder& early = *world().create("early").add<Recorder>();
+  early.label = "early";
+  Switcher& s = *world().create("s").add<Switcher>();
+  s.label = "s";
+  Recorder& late = *world().create("late").add<Recorder>();
+  late.label = "late";
+  frames(1);
+  early.setEnabled(false);
+  late.setEnabled(false);
+  s.targets = {&early, &late};
+  take();
+  frames(1);  // s switches both back on
+  EXPECT_EQ(framesOnly(take()), (Journal{"s:frame", "late:frame"}));
+  s.targets.clear();
+  frames(1);
+  EXPECT_EQ(framesOnly(take()), (Journal{"early:frame", "s:frame", "late:frame"}));
+}
+
+TEST_F(Lifecycle, AComponentThatSwitchesItselfOffAndOnInItsFrameRunsOncePerFrame) {
+  Switcher& s = *world().create("s").add<Switcher>();
+  s.label = "s";
+  Recorder& after = *world().create("after").add<Recorder>();
+  after.label = "after";
+  frames(1);
+  s.targets = {&s, &s};
+  take();
+  frames(2);
+  EXPECT_EQ(framesOnly(take()), (Journal{"s:frame", "after:frame", "s:frame", "after:frame"}));
+}
+
+TEST_F(Lifecycle, AStartThatSwitchesOnALaterComponentStartsItInTheSameFrame) {
+  SceneObject& early = world().create("early");
+  Recorder& e = addRecorder(early, "early");
+  e.setEnabled(false);
+  Switcher& s = *world().create("s").add<Switcher>();
+  s.label = "s";
+  s.onStart = true;
+  SceneObject& late = world().create("late");
+  Recorder& l = addRecorder(late, "late");
+  l.setEnabled(false);
+  s.targets = {&e, &l};
+  take();
+  frames(1);
+  EXPECT_EQ(framesOnly(take()), (Journal{"s:start", "late:start", "s:frame"}));
+  frames(1);
+  EXPECT_EQ(framesOnly(take()), (Journal{"early:start", "s:frame"}));
+}
+
+TEST_F(Lifecycle, AnUndescribedSubclassStillRunsItsOwnHook) {
+  Undescribed& u = *world().create("u").add<Undescribed>();
+  u.label = "u";
+  take();
+  frames(1);
+  EXPECT_EQ(framesOnly(take()), (Journal{"u:start", "u:own frame"}));
+}
+
 }  // namespace
 }  // namespace wb::test

@@ -72,6 +72,40 @@ TEST_F(SceneObjects, ComponentsAreFoundOnAnObjectItsChildrenAndTheWorld) {
   EXPECT_EQ(shown.getInParent<Recorder>(), shownRec);
 }
 
+TEST_F(SceneObjects, WorldLookUpsFindDerivedClassesInCreationOrder) {
+  Recorder* q1 = world().create("q1").add<QuietRecorder>();
+  Recorder* r1 = world().create("r1").add<Recorder>();
+  SceneObject& off = world().create("off");
+  Recorder* q2 = off.add<QuietRecorder>();
+  EXPECT_EQ(world().findAll<Recorder>(true), (std::vector<Recorder*>{q1, r1, q2}));
+  EXPECT_EQ(world().findFirst<Recorder>(), q1);
+  off.setActive(false);
+  EXPECT_EQ(world().findAll<QuietRecorder>(), (std::vector<QuietRecorder*>{static_cast<QuietRecorder*>(q1)}));
+  world().destroyNow(*world().find("q1"));
+  EXPECT_EQ(world().findFirst<Recorder>(), r1);
+  EXPECT_EQ(world().findFirst<QuietRecorder>(), nullptr);
+  EXPECT_EQ(world().findFirst<QuietRecorder>(true), q2);
+}
+
+TEST_F(SceneObjects, KeptWorldTransformsFollowEveryChangeAbove) {
+  SceneObject& top = world().create("top");
+  SceneObject& mid = world().create("mid", &top);
+  SceneObject& leaf = world().create("leaf", &mid);
+  leaf.setLocalPosition({0, 0, 1});
+  EXPECT_TRUE(near(leaf.position(), {0, 0, 1}));
+  top.setPosition({5, 0, 0});  // read below, then moved above twice without a read between
+  top.setLocalScale({2, 2, 2});
+  EXPECT_TRUE(near(leaf.position(), {5, 0, 2}));
+  mid.setEulerAngles({0, 90, 0});
+  EXPECT_TRUE(near(leaf.position(), {7, 0, 0}));
+  EXPECT_TRUE(near(leaf.forward(), {1, 0, 0}));
+  SceneObject& other = world().create("other");
+  other.setPosition({0, 10, 0});
+  leaf.setParent(&other, false);
+  EXPECT_TRUE(near(leaf.position(), {0, 10, 1}));
+  EXPECT_TRUE(near(leaf.forward(), {0, 0, 1}));
+}
+
 struct Pointer : Component {
   WB_TYPE(Pointer, Component)
   Ref<SceneObject> inside;
