@@ -1,5 +1,6 @@
-// The cost of one frame of the level logic while 10, 100 or 1,000 enemies fight the player in
-// one arena: median and 99th percentile of the frame's wall time, in microseconds.
+// The cost of one frame of the level logic (logic, physics, crowd) while 1, 12, 50, 200 or 1,000
+// enemies fight the player in one arena: median and 99th percentile of the frame's wall time,
+// in microseconds. 12 is a busy level's crowd.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -89,6 +90,6 @@ void ArenaFrame(benchmark::State& state) {
   state.counters["p99_us"] = at(0.99);
   state.counters["peak_MiB"] = wb::bench::peakResidentMiB();
 }
-BENCHMARK(ArenaFrame)->ArgName("enemies")->Arg(10)->Arg(100)->Arg(1000)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ArenaFrame)->ArgName("enemies")->Arg(1)->Arg(12)->Arg(50)->Arg(200)->Arg(1000)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -67,13 +67,13 @@ namespace detail {
 // hook directly (no virtual call); leaves the cursor on the first member of another class.
 template <class T, class Call>
 void runBatch(HookList& list, const TypeInfo& type, Call call) {
-  while (list.cursor < list.items.size()) {
-    Component* c = list.items[list.cursor];
-    if (c) {
-      if (c->batchType() != &type) return;
-      const HandleId id = c->handle();
+  while (list.cursor < list.entries.size()) {
+    const HookEntry& e = list.entries[list.cursor];
+    if (e.component) {
+      if (e.batchType != &type) return;
+      const HandleId id = e.id;
       try {
-        call(static_cast<T*>(c));
+        call(static_cast<T*>(e.component));
       } catch (...) {
         hookFailed(list, id);
       }

@@ -18,13 +18,20 @@ class TypeInfo;
 enum class Hook : std::uint8_t { PhysicsStep, Frame, AfterFrame };
 inline constexpr std::size_t hookCount = 3;
 
-// One hook's members. A component that leaves during a pass leaves a hole (nullptr), so the
-// pass never shifts under its own feet; holes are closed before the next pass. Its serial stays
-// beside the hole, so the list can still be searched by creation order.
+// One member of a hook's list, with what running it needs, so that a pass reads the list and
+// not the components (a class's run is called without touching them first).
+struct HookEntry {
+  Component* component;         // nullptr: it left during a pass (a hole)
+  const TypeInfo* batchType;    // see Component::batchType
+  HandleId id;
+  std::uint64_t serial;         // kept in a hole, so the list stays searchable by creation order
+};
+
+// One hook's members, in creation order. A component that leaves leaves a hole, so a pass never
+// shifts under its own feet; holes are closed before the next pass.
 struct HookList {
   static constexpr std::size_t idle = std::numeric_limits<std::size_t>::max();
-  std::vector<Component*> items;
-  std::vector<std::uint64_t> serials;
+  std::vector<HookEntry> entries;
   std::size_t cursor = idle;  // the member being run during a pass
   bool holes = false;
   const char* name = "";      // for the failure line of a hook that throws

@@ -142,21 +142,22 @@ void World::listHooks(Component& c) {
   for (std::size_t h = 0; h < hookCount; ++h) {
     if (c.hookSlot_[h] != HookList::idle) continue;
     if (c.batchType_ && !c.batchType_->hooks.overrides[h]) continue;
-    HookList& list = hooks_[h];
-    auto at = std::upper_bound(list.serials.begin(), list.serials.end(), c.serial_);
-    std::size_t pos = std::size_t(at - list.serials.begin());
+    auto& entries = hooks_[h].entries;
+    auto at = std::upper_bound(entries.begin(), entries.end(), c.serial_,
+                               [](std::uint64_t s, const HookEntry& e) { return s < e.serial; });
+    std::size_t pos = std::size_t(at - entries.begin());
     // Back into its own hole (it left and came back since the list was last closed): nothing
     // shifts, and a pass that already ran it does not run it again.
-    if (pos > 0 && list.serials[pos - 1] == c.serial_) {
-      list.items[pos - 1] = &c;
+    if (pos > 0 && entries[pos - 1].serial == c.serial_) {
+      entries[pos - 1].component = &c;
       c.hookSlot_[h] = pos - 1;
       continue;
     }
-    list.items.insert(list.items.begin() + std::ptrdiff_t(pos), &c);
-    list.serials.insert(at, c.serial_);
-    for (std::size_t i = pos; i < list.items.size(); ++i) {
-      if (list.items[i]) list.items[i]->hookSlot_[h] = i;
+    entries.insert(at, HookEntry{&c, c.batchType_, c.handle(), c.serial_});
+    for (std::size_t i = pos; i < entries.size(); ++i) {
+      if (entries[i].component) entries[i].component->hookSlot_[h] = i;
     }
+    HookList& list = hooks_[h];
     if (list.cursor != HookList::idle && pos <= list.cursor) ++list.cursor;
   }
 }
@@ -165,23 +166,15 @@ void World::unlistHooks(Component& c) {
   for (std::size_t h = 0; h < hookCount; ++h) {
     std::size_t& slot = c.hookSlot_[h];
     if (slot == HookList::idle) continue;
-    hooks_[h].items[slot] = nullptr;
+    hooks_[h].entries[slot].component = nullptr;
     hooks_[h].holes = true;
     slot = HookList::idle;
   }
 }
 
 void World::closeHoles(HookList& list, std::size_t hook) {
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < list.items.size(); ++i) {
-    if (!list.items[i]) continue;
-    list.items[out] = list.items[i];
-    list.serials[out] = list.serials[i];
-    list.items[out]->hookSlot_[hook] = out;
-    ++out;
-  }
-  list.items.resize(out);
-  list.serials.resize(out);
+  std::erase_if(list.entries, [](const HookEntry& e) { return e.component == nullptr; });
+  for (std::size_t i = 0; i < list.entries.size(); ++i) list.entries[i].component->hookSlot_[hook] = i;
   list.holes = false;
 }
 
@@ -559,14 +552,14 @@ void World::runHookPass(Hook hook) {
   static constexpr void (Component::*virtualHook[hookCount])() = {
       &Component::onPhysicsStep, &Component::onFrame, &Component::onAfterFrame};
   list.cursor = 0;
-  while (list.cursor < list.items.size()) {
-    Component* c = list.items[list.cursor];
-    if (!c) {
+  while (list.cursor < list.entries.size()) {
+    const HookEntry& e = list.entries[list.cursor];
+    if (!e.component) {
       ++list.cursor;
-    } else if (const TypeInfo* type = c->batchType_) {
-      type->hooks.runBatch[h](list);
+    } else if (e.batchType) {
+      e.batchType->hooks.runBatch[h](list);
     } else {
-      runHook(*c, virtualHook[h], list.name);
+      runHook(*e.component, virtualHook[h], list.name);
       ++list.cursor;
     }
   }
