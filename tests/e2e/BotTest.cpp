@@ -1,7 +1,7 @@
 // The bot seen from outside: it wins the first level in every level-flow variant from a fresh
-// start and pays out, a recorded game replays to the same result, the same seed plays the same
-// game, another seed still wins, the sword fighters cut for their fixed cost, and a bad command
-// line or recording is refused with a reason.
+// start and pays out, a recorded game replays to the same result, a kept recording of levels 1-10
+// replays to the byte, the same seed plays the same game, another seed still wins, the sword
+// fighters cut for their fixed cost, and a bad command line or recording is refused with a reason.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,6 +72,22 @@ TEST(BotGame, ARecordedGameReplaysToTheSameSummaryAndLeavesThePlayersProgressAlo
   EXPECT_EQ(replay.lines, original.lines);  // the same pay-out: the summary line holds the cash
   EXPECT_EQ(savedProgress(replayed.path()), before);
   EXPECT_EQ(before[0], "5");
+}
+
+// A game recorded once and kept: the engine's work on speed must leave it playing the same, to
+// the byte. A change of the game's rules refreshes it with scripts/refresh-replay-fixture.
+TEST(BotGame, TheKeptRecordingOfLevelsOneToTenReplaysToItsSummaryAndJson) {
+  const std::string fixtures = WB_E2E_FIXTURES;
+  TempFolder data;
+  const std::string json = data.path() + "/replayed.json";
+  RunResult replay = runGame({"--headless", "--replay", fixtures + "/levels.rec", "--data-dir", data.path(),
+                              "--json", json}, "");
+  EXPECT_EQ(replay.exitCode, 0);
+  std::string summary;
+  for (const auto& line : replay.lines) summary += line + "\n";
+  const char* refresh = "; if the game's rules changed on purpose, run scripts/refresh-replay-fixture";
+  EXPECT_EQ(summary, fileText(fixtures + "/levels.txt")) << refresh;
+  EXPECT_EQ(fileText(json), fileText(fixtures + "/levels.json")) << refresh;
 }
 
 TEST(BotGame, TheSameSeedPlaysTheSameGameAndAnotherSeedStillWins) {

@@ -216,8 +216,28 @@ void applyObjectKeys(const json& j, const std::string& pointer, ObjectDefinition
 
 }  // namespace
 
+namespace {
+
+// The deepest nesting, walked with a stack of its own: a recursive walk is what deep content
+// would overflow. Cheap (no names), as every content file passes through it when it loads.
+bool deeperThanAllowed(const json& document) {
+  std::vector<std::pair<const json*, int>> stack{{&document, 0}};
+  while (!stack.empty()) {
+    const auto [value, depth] = stack.back();
+    stack.pop_back();
+    if (depth > kMaxContentDepth) return true;
+    if (value->is_structured()) {
+      for (const json& child : *value) stack.emplace_back(&child, depth + 1);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<std::string> tooDeep(const json& document) {
-  // Walked with a stack of its own: a recursive walk is what deep content would overflow.
+  if (!deeperThanAllowed(document)) return std::nullopt;
+  // Walked again, only now, to name where: with each value's JSON pointer.
   struct Visit {
     const json* value;
     int depth;

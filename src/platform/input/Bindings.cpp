@@ -3,10 +3,18 @@
 #include "input/Bindings.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace wb {
 
+void BindingTable::changed() {
+  // One count for all tables: two tables share a revision only when one is a copy of the other.
+  static std::atomic<std::uint64_t> last{0};
+  revision_ = ++last;
+}
+
 BindingTable& BindingTable::add(std::string name, std::vector<InputSource> sources) {
+  changed();
   auto it = std::find_if(rules_.begin(), rules_.end(), [&](const InputRule& r) { return r.name == name; });
   if (it == rules_.end()) {
     rules_.push_back({std::move(name), std::move(sources)});
@@ -29,6 +37,7 @@ BindingTable& BindingTable::keyAxis(std::string name, std::string negative, std:
 }
 
 void BindingTable::remove(std::string_view name) {
+  changed();
   std::erase_if(rules_, [&](const InputRule& r) { return r.name == name; });
 }
 

@@ -3,6 +3,7 @@
 // game input three ways. The state of the inputs is in Input.h.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,9 +71,14 @@ class BindingTable {
   void remove(std::string_view name);
 
   const std::vector<InputRule>& rules() const { return rules_; }
+  // Changes with every change of the rules, and differs between tables: what was worked out
+  // from the rules can be kept while it stays the same.
+  std::uint64_t revision() const { return revision_; }
 
  private:
+  void changed();
   std::vector<InputRule> rules_;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace wb

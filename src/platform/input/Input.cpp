@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -20,6 +21,16 @@ struct State {
   bool down = false;
   bool pressed = false;
   bool released = false;
+  // What this poll's sources give, while the poll gathers them.
+  float gathered = 0.f;
+  bool fed = false;
+};
+
+// A binding rule worked out once for as long as the rules stay the same: its input's state (a
+// map node, which never moves) and each source's key index (-1: not a known key).
+struct ResolvedRule {
+  State* state;
+  std::vector<int> keys;
 };
 
 // What an on-screen control drives: the control and the input's name.
@@ -71,7 +82,9 @@ struct Input::Impl {
   glm::vec2 mouseDelta{0.f};
   float wheel = 0.f;
 
-  std::map<std::string, State, std::less<>> named;
+  std::map<std::string, State, std::less<>> named;  // never shrinks: ResolvedRule points into it
+  std::vector<ResolvedRule> resolved;
+  std::uint64_t resolvedRevision = ~std::uint64_t(0);
 
   const State* namedState(std::string_view name) const {
     auto it = named.find(name);
@@ -170,24 +183,50 @@ struct Input::Impl {
     s.value = value;
   }
 
+  State& namedFor(std::string_view name) {
+    auto it = named.find(name);
+    if (it == named.end()) it = named.emplace(std::string(name), State{}).first;
+    return it->second;
+  }
+
+  void resolveRules() {
+    if (resolvedRevision == bindings.revision() && resolved.size() == bindings.rules().size()) return;
+    resolved.clear();
+    for (const InputRule& rule : bindings.rules()) {
+      ResolvedRule r{&namedFor(rule.name), {}};
+      for (const InputSource& s : rule.sources) {
+        const auto i = s.kind == InputSource::Kind::Key ? keys::find(s.control) : std::nullopt;
+        r.keys.push_back(i ? *i : -1);
+      }
+      resolved.push_back(std::move(r));
+    }
+    resolvedRevision = bindings.revision();
+  }
+
+  // Every source of a named input is gathered in a fixed order, so that two sources of the same
+  // size and opposite signs always resolve the same way.
+  static void gather(State& s, float v) {
+    s.gathered = s.fed ? merge(s.gathered, v) : v;
+    s.fed = true;
+  }
+
   void derive(float pressPoint) {
     for (int i = 0; i < keys::count(); ++i) {
       State& s = keyState[std::size_t(i)];
       update(s, keyDown(i) ? 1.f : 0.f, 0.5f);
     }
 
-    std::map<std::string, float, std::less<>> values;
-    auto add = [&](std::string_view name, float v) {
-      auto it = values.find(name);
-      if (it == values.end()) values.emplace(std::string(name), v);
-      else it->second = merge(it->second, v);
-    };
-    for (const InputRule& rule : bindings.rules()) {
+    resolveRules();
+    for (auto& [name, s] : named) s.fed = false;
+    const auto& rules = bindings.rules();
+    for (std::size_t r = 0; r < rules.size(); ++r) {
       float keysAndPad = 0.f, motion = 0.f;
-      for (const InputSource& s : rule.sources) {
+      const auto& sources = rules[r].sources;
+      for (std::size_t k = 0; k < sources.size(); ++k) {
+        const InputSource& s = sources[k];
         switch (s.kind) {
           case InputSource::Kind::Key:
-            if (auto i = keys::find(s.control); i && keyDown(*i)) keysAndPad += s.scale;
+            if (const int i = resolved[r].keys[k]; i >= 0 && keyDown(i)) keysAndPad += s.scale;
             break;
           case InputSource::Kind::Gamepad: keysAndPad += padValue(s.control) * s.scale; break;
           case InputSource::Kind::MouseX: motion += mouseDelta.x * s.scale; break;
@@ -195,22 +234,16 @@ struct Input::Impl {
           case InputSource::Kind::MouseWheel: motion += wheel * s.scale; break;
         }
       }
-      add(rule.name, std::clamp(keysAndPad, -1.f, 1.f) + motion);
+      gather(*resolved[r].state, std::clamp(keysAndPad, -1.f, 1.f) + motion);
     }
-    for (const auto& [control, v] : pad) add(control, padValue(control));
-    for (const auto& [control, v] : padPeak) add(control, padValue(control));
-    for (const auto& [key, v] : touch) add(key.name, v);
-    for (const auto& [name, v] : touchMotion) add(name, v);
-    for (const auto& [name, v] : scriptHold) add(name, v);
-    for (const auto& name : scriptOnce) add(name, 1.f);
+    for (const auto& [control, v] : pad) gather(namedFor(control), padValue(control));
+    for (const auto& [control, v] : padPeak) gather(namedFor(control), padValue(control));
+    for (const auto& [key, v] : touch) gather(namedFor(key.name), v);
+    for (const auto& [name, v] : touchMotion) gather(namedFor(name), v);
+    for (const auto& [name, v] : scriptHold) gather(namedFor(name), v);
+    for (const auto& name : scriptOnce) gather(namedFor(name), 1.f);
 
-    for (auto& [name, s] : named) {
-      auto it = values.find(name);
-      update(s, it == values.end() ? 0.f : it->second, pressPoint);
-    }
-    for (const auto& [name, v] : values) {
-      if (!named.contains(name)) update(named[name], v, pressPoint);
-    }
+    for (auto& [name, s] : named) update(s, s.fed ? s.gathered : 0.f, pressPoint);
   }
 };
 

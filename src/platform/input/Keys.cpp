@@ -2,15 +2,23 @@
 // Names only: which device event sets which key is SdlInput.cpp's business.
 #include "input/Keys.h"
 
-#include <map>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace wb::keys {
 namespace {
 
+// Looked up by name several times a frame for every binding a fighter checks: hashed, and by
+// string_view without building a string.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct Table {
   std::vector<std::string> names;
-  std::map<std::string, int, std::less<>> index;
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> index;
   Table() {
     auto add = [&](std::string n) {
       index.emplace(n, int(names.size()));

@@ -193,8 +193,10 @@ struct NavigationService::Impl {
     p.maxSpeed = standing ? 0.f : std::max(a.speed, 0.f);
     p.collisionQueryRange = p.radius * 12.f;
     p.pathOptimizationRange = p.radius * 30.f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+    // A standing agent's top speed is nought, so every velocity the avoidance would sample is
+    // nought too: it is skipped, the costliest part of the crowd's update, to the same result.
+    if (!standing) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = kAvoidanceQuality;
     p.separationWeight = 2.f;
     return p;

@@ -98,6 +98,26 @@ TEST_F(InputTest, KeysFeedTheNamedInputsOfTheBindingTable) {
   }
 }
 
+// What the poll works out from the rules is kept between polls: a rule added, extended or
+// removed while the game runs must still count from the next poll on.
+TEST_F(InputTest, RulesChangedWhileTheGameRunsCountFromTheNextPoll) {
+  key("Q", true);
+  frames(1);
+  EXPECT_FALSE(input().held("Dash"));
+  input().bindings().button("Dash", {"Q"});
+  frames(1);
+  EXPECT_TRUE(input().held("Dash"));
+  input().bindings().remove("Dash");
+  frames(1);
+  EXPECT_FALSE(input().held("Dash"));
+  input().bindings().add("Jump", {{InputSource::Kind::Key, "Q", 1.f}});
+  frames(1);
+  EXPECT_TRUE(input().held("Jump"));
+  input().bindings() = BindingTable::defaults();
+  frames(1);
+  EXPECT_FALSE(input().held("Jump"));
+}
+
 TEST_F(InputTest, GamepadSticksHaveADeadZoneAndPushingUpIsForward) {
   pad("LeftX", 0.1f);
   pad("LeftY", -1.f);
