@@ -2,6 +2,8 @@
 // closes, failures, the reload policy, and the continue offer's outcome on the controller.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "AdsFixture.h"
 #include "services/Screen.h"
 
@@ -109,6 +111,47 @@ TEST_F(GoogleAdapter, TheRewardedOutcomeReachesTheControllerOnceAndTheNextVideoL
   }
 }
 
+TEST_F(GoogleAdapter, EveryOtherEventWritesItsOwnLineAndChangesNothingElse) {
+  struct Case {
+    const char* event;
+    std::function<void(GoogleAds&)> raise;
+    Lines lines;
+  };
+  const std::string why = "Request timed out.";
+  const Case cases[] = {
+      {"banner opening", [](GoogleAds& g) { g.bannerView->onOpening(*g.bannerView); }, {"HandleAdOpened event received"}},
+      {"banner closed", [](GoogleAds& g) { g.bannerView->onClosed(*g.bannerView); }, {"HandleAdClosed event received"}},
+      {"banner leaving", [](GoogleAds& g) { g.bannerView->onLeavingApplication(*g.bannerView); },
+       {"HandleAdLeftApplication event received"}},
+      {"interstitial leaving", [](GoogleAds& g) { g.interstitial->onLeavingApplication(*g.interstitial); },
+       {"HandleInterstitialLeftApplication event received"}},
+      {"interstitial failed", [&why](GoogleAds& g) { g.interstitial->onFailedToLoad(*g.interstitial, why); },
+       {"HandleInterstitialFailedToLoad event received with message: Request timed out."}},
+      {"rewarded loaded", [](GoogleAds& g) { g.rewardedAd->onLoaded(*g.rewardedAd); }, {"HandleRewardedAdLoaded event received"}},
+      {"rewarded failed", [&why](GoogleAds& g) { g.rewardedAd->onFailedToLoad(*g.rewardedAd, why); },
+       {"HandleRewardedAdFailedToLoad event received with message: Request timed out."}},
+      {"rewarded opening", [](GoogleAds& g) { g.rewardedAd->onOpening(*g.rewardedAd); }, {"HandleRewardedAdOpening event received"}},
+      // A reward with no video showing (a stray one) earns nothing and writes nothing.
+      {"stray reward", [](GoogleAds& g) { g.rewardedAd->onEarnedReward(*g.rewardedAd, {}); }, {}},
+  };
+  start();
+  google().RequestBanner(1);
+  step(0.3);
+  log();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    const auto banner = google().bannerView;
+    const auto interstitial = google().interstitial;
+    const auto video = google().rewardedAd;
+    c.raise(google());
+    EXPECT_EQ(log(), c.lines);
+    EXPECT_EQ(google().bannerView, banner);
+    EXPECT_EQ(google().interstitial, interstitial) << "no reload";
+    EXPECT_EQ(google().rewardedAd, video) << "no reload";
+    EXPECT_FALSE(google().earnedReward);
+  }
+}
+
 class AudienceAdapter : public AdsFixture {};
 
 TEST_F(AudienceAdapter, TheInterstitialsEventsAreLoggedAndACloseLoadsTheNext) {
@@ -138,6 +181,17 @@ TEST_F(AudienceAdapter, AScreenLeftWithoutACloseIsOnlyLoggedAndAFailedLoadIsNotR
   step(1);
   EXPECT_EQ(log(), Lines{"Interstitial ad failed to load with error: No fill"});
   EXPECT_EQ(audience().interstitialAd->stageName(), "failed");
+}
+
+TEST_F(AudienceAdapter, AnInterstitialsClickIsLoggedAndABannersFailureIsSilent) {
+  start();
+  audience().interstitialAd->onClicked();
+  EXPECT_EQ(log(), Lines{"Interstitial ad clicked."});
+  EXPECT_TRUE(audience().isLoadedIntrestitial);
+  EXPECT_TRUE(audience().isBannerloaded);
+  audience().adView->onFailed("No fill");
+  EXPECT_TRUE(log().empty());
+  EXPECT_FALSE(audience().isBannerloaded);
 }
 
 TEST_F(AudienceAdapter, ShowingTwiceShowsOnceAndStartsALoad) {
