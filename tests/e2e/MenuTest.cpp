@@ -1,8 +1,11 @@
-// The main menu seen from outside: from a fresh install the bot wins level 1 through the menu,
-// the menu then shows the pay and the opened level, the pay buys the next fighter and level 2
-// starts with that fighter; and a bot game of several levels goes back through the menu each time.
+// The main menu seen from outside: every handler and its codes driven through the console; from a
+// fresh install the bot wins level 1 through the menu, the menu then shows the pay and the opened
+// level, the pay buys the next fighter and level 2 starts with that fighter; and a bot game of
+// several levels goes back through the menu each time.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "Run.h"
@@ -25,6 +28,197 @@ std::vector<std::string> clicks(const std::string& recording) {
     if (line.rfind("action ", 0) == 0 && at != std::string::npos) out.push_back(line.substr(at + 8, line.size() - at - 9));
   }
   return out;
+}
+
+const std::string handler = "call @MainMenuManager MainMenuManager ";
+const std::string fighters = "UI/CharacterSelectionPanel/";
+const std::string levels = "UI/LevelSelectionPanel/Levels/";
+
+// Commands and the answers the menu must give, in order, from a fresh install.
+const std::vector<std::pair<std::string, std::string>> menuSession = {
+    // A code outside its handler's table only clicks.
+    {"sounds", "menuMusic"},
+    {handler + "MainMenu 8", "ok"},
+    {handler + "CharacterSelection 6", "ok"},
+    {handler + "SettingsPanel 4", "ok"},
+    {handler + "ExitPanel 3", "ok"},
+    {"sounds", "click | click | click | click"},
+    {"active UI/MainMenuPanel", "true"},
+    {"active MainMenuFighter", "true"},
+    {"prefs.has sound", "false"},
+    // The links and the share sheet.
+    {"log", ""},
+    {handler + "MainMenu 2", "ok"},
+    {handler + "MainMenu 3", "ok"},
+    {handler + "MainMenu 5", "ok"},
+    {handler + "MainMenu 7", "ok"},
+    {handler + "OpenLink file:///etc/passwd", "ok"},
+    {"log", "open link: https://wavebreaker.example/store | open link: https://wavebreaker.example/more-games | "
+            "open link: https://wavebreaker.example/privacy | share: Wavebreaker | https://wavebreaker.example/store | "
+            "menu: not opening \"file:///etc/passwd\": only http and https links are opened"},
+    // Settings: the switches store, set the music's volume and swap the icons; saved values
+    // are applied at the next menu's first frame.
+    {handler + "MainMenu 4", "ok"},
+    {"active UI/SettingsPanel", "true"},
+    {"active UI/MainMenuPanel", "false"},
+    {"click UI/SettingsPanel/SoundBtn", "ok"},
+    {"prefs.get sound int", "1"},
+    {"active UI/SettingsPanel/SoundBtn/SoundOff", "true"},
+    {"active UI/SettingsPanel/SoundBtn/SoundOn", "false"},
+    {"click UI/SettingsPanel/MusicBtn", "ok"},
+    {"prefs.get music int", "1"},
+    {"get SoundManager/BackgroundMusic AudioSource volume", "0"},
+    {"active UI/SettingsPanel/MusicBtn/MusicOff", "true"},
+    {handler + "SettingsPanel 3", "ok"},
+    {"active UI/MainMenuPanel", "true"},
+    {handler + "MainMenu 6", "ok"},
+    {"active UI/ExitPanel", "true"},
+    {handler + "ExitPanel 2", "ok"},
+    {"active UI/MainMenuPanel", "true"},
+    {"load MainMenu", "ok"},
+    {"active UI/SettingsPanel/SoundBtn/SoundOff", "true"},
+    {"active UI/SettingsPanel/MusicBtn/MusicOff", "true"},
+    {"get SoundManager/BackgroundMusic AudioSource volume", "0"},
+    // The shop: the first fighter is owned with no key; one short shows the message and stores
+    // nothing, a second press restarts it, exact cash buys and leaves 0.
+    {"click UI/MainMenuPanel/PlayBtn", "ok"},
+    {"active UI/CharacterSelectionPanel", "true"},
+    {"active MainMenuFighter", "false"},
+    {"active Characters/Fighter", "true"},
+    {"text " + fighters + "Stats/NameTxt", "RYU KAZE"},
+    {"get " + fighters + "SelectBtn Button interactable", "true"},
+    {"active " + fighters + "LockImg", "false"},
+    {"prefs.set Cash int 199", "ok"},
+    {"click " + fighters + "NextBtn", "ok"},
+    {"get @MainMenuManager MainMenuManager currentCharacter", "1"},
+    {"active Characters/Fighter", "false"},
+    {"active Characters/scifiFighter", "true"},
+    {"text " + fighters + "PriceBg/PriceTxt", "200"},
+    {"get " + fighters + "SelectBtn Button interactable", "false"},
+    {"active " + fighters + "LockImg", "true"},
+    {"click " + fighters + "BuyBtn", "ok"},
+    {"active " + fighters + "MessageTxt", "true"},
+    {"prefs.get Cash int", "199"},
+    {"prefs.has scifiFighter", "false"},
+    {"step 1.5", "ok"},
+    {"click " + fighters + "BuyBtn", "ok"},
+    {"step 1.5", "ok"},
+    {"active " + fighters + "MessageTxt", "true"},
+    {"step 0.6", "ok"},
+    {"active " + fighters + "MessageTxt", "false"},
+    {"prefs.set Cash int 200", "ok"},
+    {"click " + fighters + "BuyBtn", "ok"},
+    {"prefs.get Cash int", "0"},
+    {"prefs.get scifiFighter int", "1"},
+    {"text " + fighters + "Cash/CoinTxt", "0"},
+    {"get " + fighters + "SelectBtn Button interactable", "true"},
+    {"active " + fighters + "LockImg", "false"},
+    // Browsing: the arrow that reaches an end disables itself and the index stays in range.
+    {"get " + fighters + "PreviousBtn Button interactable", "true"},
+    {"click " + fighters + "NextBtn", "ok"},
+    {"click " + fighters + "NextBtn", "ok"},
+    {"click " + fighters + "NextBtn", "ok"},
+    {"click " + fighters + "NextBtn", "ok"},
+    {"click " + fighters + "NextBtn", "ok"},
+    {"get " + fighters + "NextBtn Button interactable", "true"},
+    {"click " + fighters + "NextBtn", "ok"},
+    {"get " + fighters + "NextBtn Button interactable", "false"},
+    {"click " + fighters + "NextBtn", "error: the button " + fighters + "NextBtn is not interactable"},
+    {handler + "CharacterSelection 3", "ok"},
+    {"get @MainMenuManager MainMenuManager currentCharacter", "7"},
+    {"active Characters/scifiSwordFighter", "true"},
+    {"set @MainMenuManager MainMenuManager currentCharacter 1", "ok"},
+    {"click " + fighters + "PreviousBtn", "ok"},
+    {"get @MainMenuManager MainMenuManager currentCharacter", "0"},
+    {"get " + fighters + "PreviousBtn Button interactable", "false"},
+    {handler + "CharacterSelection 2", "ok"},
+    {"get @MainMenuManager MainMenuManager currentCharacter", "0"},
+    {"active Characters/Fighter", "true"},
+    {"click " + fighters + "SelectBtn", "ok"},
+    {"prefs.get selectedCharacter int", "0"},
+    {"active UI/LevelSelectionPanel", "true"},
+    {"active Characters/Fighter", "false"},
+    // A level button opens only for exactly 1 under its key.
+    {"prefs.set level0 int 1", "ok"},
+    {"prefs.set level1 int 2", "ok"},
+    {"prefs.set level2 int -1", "ok"},
+    {"prefs.set level3 int 1", "ok"},
+    {"load MainMenu", "ok"},
+    {"get " + levels + "Level2 Button interactable", "true"},
+    {"active " + levels + "Level2/Lock", "false"},
+    {"get " + levels + "Level3 Button interactable", "false"},
+    {"active " + levels + "Level3/Lock", "true"},
+    {"get " + levels + "Level4 Button interactable", "false"},
+    {"get " + levels + "Level5 Button interactable", "true"},
+    // "panel": "Character" opens the fighters once and is cleared; any other text stays.
+    {"prefs.set panel string Character", "ok"},
+    {"load MainMenu", "ok"},
+    {"active UI/CharacterSelectionPanel", "true"},
+    {"active UI/MainMenuPanel", "false"},
+    {"active MainMenuFighter", "false"},
+    {"active Characters/Fighter", "true"},
+    {"prefs.get panel string", ""},
+    {"load MainMenu", "ok"},
+    {"active UI/MainMenuPanel", "true"},
+    {"prefs.set panel string Level", "ok"},
+    {"load MainMenu", "ok"},
+    {"active UI/MainMenuPanel", "true"},
+    {"active MainMenuFighter", "true"},
+    {"prefs.get panel string", "Level"},
+};
+
+TEST(Menu, EveryHandlerAndCodeAnswersThroughTheConsoleAsAPlayerSeesIt) {
+  TempFolder data;
+  std::string script;
+  for (const auto& [command, answer] : menuSession) script += command + "\n";
+  const auto a = console(data.path(), script);
+  ASSERT_EQ(a.size(), menuSession.size());
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], menuSession[i].second) << menuSession[i].first;
+}
+
+// The menu camera glides between its spots and takes back its start rotation in the very frame
+// the main-menu fighter is shown again, while its position still glides.
+TEST(Menu, TheCameraSnapsBackToItsStartRotationInTheFrameTheMenuFighterReappears) {
+  TempFolder data;
+  const auto a = console(data.path(),
+                         "get \"Main Camera\" transform rotation\n"
+                         "click UI/MainMenuPanel/PlayBtn\n"
+                         "step 3\n"
+                         "get \"Main Camera\" transform rotation\n"
+                         "get \"Main Camera\" transform position\n"
+                         "get SelectionCameraPosition transform position\n"
+                         "click UI/CharacterSelectionPanel/BackBtn\n"
+                         "get \"Main Camera\" transform rotation\n"
+                         "frames 1\n"
+                         "get \"Main Camera\" transform rotation\n"
+                         "get \"Main Camera\" transform position\n"
+                         "get MainMenuCameraPosition transform position\n"
+                         "step 4\n"
+                         "get \"Main Camera\" transform position\n");
+  ASSERT_EQ(a.size(), 14u);
+  auto vec = [](const std::string& s) {
+    std::vector<float> v;
+    for (const char* p = s.c_str(); *p;) {
+      char* end = nullptr;
+      v.push_back(std::strtof(p, &end));
+      p = *end == ',' ? end + 1 : end;
+    }
+    return v;
+  };
+  auto far = [&](const std::string& x, const std::string& y) {
+    const auto p = vec(x), q = vec(y);
+    float d = 0;
+    for (std::size_t i = 0; i < 3; ++i) d += (p[i] - q[i]) * (p[i] - q[i]);
+    return std::sqrt(d);
+  };
+  const std::string start = a[0];
+  EXPECT_NE(a[3], start) << "turned toward the fighter on show";
+  EXPECT_LT(far(a[4], a[5]), 0.01f) << "at the selection spot";
+  EXPECT_EQ(a[7], a[3]) << "nothing moves before the frame";
+  EXPECT_EQ(a[9], start) << "the start rotation, at once";
+  EXPECT_GT(far(a[10], a[11]), 0.5f) << "the position glides";
+  EXPECT_LT(far(a[10], a[11]), far(a[4], a[11]));
+  EXPECT_LT(far(a[13], a[11]), 0.01f);
 }
 
 TEST(Menu, AfterTheFirstLevelWonThroughTheMenuItsPayBuysTheNextFighterWhoStartsLevelTwo) {
