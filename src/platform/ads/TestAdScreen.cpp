@@ -35,6 +35,8 @@ SceneObject& TestAdScreen::create(World& world) {
   world.makePersistent(root);
   root.add<TestAdScreen>();
 
+  // Banners first: a full-screen ad is drawn over them, its close button included.
+  uiChild(root, "Banners");
   SceneObject& full = uiChild(root, "FullScreen");
   Image* dark = full.add<Image>();
   dark->setColour({0.05f, 0.05f, 0.08f, 0.96f});
@@ -54,7 +56,6 @@ SceneObject& TestAdScreen::create(World& world) {
   label(close, "X", {0.f, 0.f}, 32).text = "X";
   close.find("X")->get<ScreenRect>()->place({0.5f, 0.5f}, {0.f, 0.f}, {64.f, 64.f});
 
-  uiChild(root, "Banners");
   return root;
 }
 

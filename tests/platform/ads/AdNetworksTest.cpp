@@ -183,5 +183,20 @@ TEST_F(AdNetworksTest, ABannerIsAStripAtItsPlaceThatLeavesThePressesToTheScreenB
   EXPECT_EQ(ads::shownCommand({}), "google banner | audience banner");
 }
 
+TEST_F(AdNetworksTest, AFullScreenAdIsDrawnOverTheBannersItsCloseButtonIncluded) {
+  ads().addBanner({0, Network::google, 0.5f, 0.f, 0.f, 0.f, 50.f});
+  ASSERT_TRUE(ads().beginShowing(Network::unity, "interstitial", nullptr));
+  frames(1);
+  SceneObject* close = world().find("Test ads/FullScreen/Close");
+  ASSERT_TRUE(close);
+  // Later elements are drawn on top: no banner may come after the close button it overlaps.
+  bool closeDrawn = false;
+  for (const ui::Element& e : ui::elements()) {
+    if (e.object == close) closeDrawn = true;
+    if (closeDrawn) EXPECT_NE(e.object->name(), "Banner") << "a banner drawn over the full-screen ad";
+  }
+  EXPECT_TRUE(closeDrawn);
+}
+
 }  // namespace
 }  // namespace wb::test
