@@ -1,4 +1,5 @@
-// The main menu seen from outside: every handler and its codes driven through the console; from a
+// The main menu seen from outside: a window opens on it and real clicks move through it; every
+// handler and its codes driven through the console; from a
 // fresh install the bot wins level 1 through the menu, the menu then shows the pay and the opened
 // level, the pay buys the next fighter and level 2 starts with that fighter; and a bot game of
 // several levels goes back through the menu each time.
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "RealDisplay.h"
 #include "Run.h"
 
 namespace wb::e2e {
@@ -219,6 +221,41 @@ TEST(Menu, TheCameraSnapsBackToItsStartRotationInTheFrameTheMenuFighterReappears
   EXPECT_GT(far(a[10], a[11]), 0.5f) << "the position glides";
   EXPECT_LT(far(a[10], a[11]), far(a[4], a[11]));
   EXPECT_LT(far(a[13], a[11]), 0.01f);
+}
+
+// The game started with a display, as the play command starts it, and played with the mouse.
+TEST(Menu, AWindowOpensOnTheMainMenuAndRealClicksLeadThroughTheFightersToALevel) {
+  if (!haveProgram("Xvfb") || !haveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps)";
+  VirtualDisplay display{1280, 800};
+  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+  TempFolder data;
+  WindowedSession game(display, {"--data-dir", data.path()});
+  ASSERT_TRUE(game.ok());
+  EXPECT_EQ(game.ask("scene"), "MainMenu 0");
+  EXPECT_EQ(game.ask("active UI/MainMenuPanel"), "true");
+  bool ok = false;
+  const std::string found = xdotool(display, {"search", "--name", "Wavebreaker"}, &ok);
+  ASSERT_TRUE(ok && !found.empty());
+  const std::string window = found.substr(0, found.find('\n'));
+  // Where the buttons sit in the default 1280 x 720 window.
+  auto clickAt = [&](const char* x, const char* y) {
+    xdotool(display, {"mousemove", "--window", window, x, y, "click", "1"}, &ok);
+    EXPECT_TRUE(ok) << "click at " << x << ", " << y;
+    EXPECT_EQ(game.ask("frames 3"), "ok");
+  };
+  clickAt("1080", "137");  // PLAY
+  EXPECT_EQ(game.ask("active UI/CharacterSelectionPanel"), "true");
+  clickAt("910", "360");  // next fighter
+  EXPECT_EQ(game.ask("get @MainMenuManager MainMenuManager currentCharacter"), "1");
+  clickAt("370", "360");  // previous fighter
+  EXPECT_EQ(game.ask("get @MainMenuManager MainMenuManager currentCharacter"), "0");
+  clickAt("770", "630");  // SELECT
+  EXPECT_EQ(game.ask("active UI/LevelSelectionPanel"), "true");
+  clickAt("280", "290");  // level 1
+  EXPECT_EQ(game.ask("active UI/LoadingPanel"), "true");
+  EXPECT_EQ(game.ask("step 1.5"), "ok");
+  EXPECT_EQ(game.ask("scene").rfind("Level ", 0), 0u);
+  EXPECT_EQ(game.ask("prefs.get Level int"), "1");
 }
 
 TEST(Menu, AfterTheFirstLevelWonThroughTheMenuItsPayBuysTheNextFighterWhoStartsLevelTwo) {
