@@ -579,9 +579,13 @@ def level_complete_panel():
     def star(n, x, y):
         return image("Star%d" % n, "sprites/star", (0.5, 0.5), (x, y), (90, 90), active=False)
 
+    # The numbers count up from 1 as the screen appears, with a tick. The tick does not loop: a
+    # count of 1 or 2 ends without stopping its sound, which would then tick for ever.
+    counting = {"NumberEffect": {}, "AudioSource": {"clip": "clips/counting", "playOnEnable": True}}
+
     def row(label, name, y):
         return [text(label + "Label", label.upper(), (0.5, 0), (-120, y), (220, 40), font=26, align="Left"),
-                text(name, "0", (0.5, 0), (130, y), (180, 40), font=30, align="Right")]
+                text(name, "0", (0.5, 0), (130, y), (180, 40), font=30, align="Right", extra=counting)]
     promos = [button("PromoLink%d" % n, str(n), [call("PromoLink%d" % n)], (0, 0.5),
                      (40 + (n - 1) * 72, 0), (64, 64), font=20) for n in range(1, 11)]
     return panel("LevelCompletePanel", [

@@ -101,14 +101,20 @@ TEST(GameConsole, CompletingALevelPaysTheScoreStoresTheUnlockKeyAndShowsTheStars
   auto a = play("prefs.set Level int 1\nprefs.set Cash int 100\nload Level\nset @GameManager GameManager isGame true\n"
                 "step 30\ncall @GameManager GameManager LevelComplete\nactive UI/LevelCompletePanel\nprefs.get Cash int\n"
                 "prefs.get level0 int\nprefs.get rate int\nactive UI/LevelCompletePanel/Stars/Star3\n"
-                "text UI/LevelCompletePanel/Score/LevelScoreTxt\n");
-  ASSERT_EQ(a.size(), 12u);
+                "text UI/LevelCompletePanel/Score/LevelScoreTxt\ntext UI/LevelCompletePanel/Score/TotalTxt\n"
+                "frames 1\ntext UI/LevelCompletePanel/Score/LevelScoreTxt\nstep 1\n"
+                "text UI/LevelCompletePanel/Score/LevelScoreTxt\ntext UI/LevelCompletePanel/Score/TotalTxt\n");
+  ASSERT_EQ(a.size(), 18u);
   EXPECT_EQ(a[6], "true");
   EXPECT_EQ(a[7], "300");
   EXPECT_EQ(a[8], "1");
   EXPECT_EQ(a[9], "1");
   EXPECT_EQ(a[10], "true") << "under 60 s of clock time";
   EXPECT_EQ(a[11], "200");
+  // The numbers count up from 1 once the screen is up, and end on what was written.
+  EXPECT_EQ(a[14], "1");
+  EXPECT_EQ(a[16], "200");
+  EXPECT_EQ(a[17], a[12]);
 }
 
 // Every enemy of the current wave, destroyed in one frame (the tag search keeps its order until then).
