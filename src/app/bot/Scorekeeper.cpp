@@ -8,6 +8,7 @@
 #include "core/Engine.h"
 #include "core/SceneObject.h"
 #include "enemies/EnemyHealth.h"
+#include "menu/Widgets.h"
 #include "player/PlayerHealth.h"
 #include "prefs/Prefs.h"
 #include "scenes/SceneDirector.h"
@@ -28,9 +29,11 @@ int enemiesUnder(const SceneObject& o) {
   return n;
 }
 
-// A screen's number, or `otherwise` when the text holds none.
+// A screen's number, or `otherwise` when the text holds none. A number still counting up is read
+// as the one it ends on: a rating panel shown first can start the count late.
 int numberIn(const Ref<Text>& t, int otherwise) {
   if (!t) return otherwise;
+  if (const auto* count = t->object().get<NumberEffect>(); count && count->thisTxt) return count->actualValue;
   const std::string& s = t->text;
   int v = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
