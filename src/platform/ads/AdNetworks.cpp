@@ -178,10 +178,16 @@ void AdNetworks::deliverEvents() {
   });
   for (Pending& p : due) {
     if (p.offThread) {
+#ifdef __EMSCRIPTEN__
+      // The browser build has no threads: the callback is handed over as another thread would.
+      std::lock_guard lock(inboxMutex_);
+      inbox_.push_back({p.seq, std::move(p.work)});
+#else
       threads_.emplace_back([this, seq = p.seq, work = std::move(p.work)]() mutable {
         std::lock_guard lock(inboxMutex_);
         inbox_.push_back({seq, std::move(work)});
       });
+#endif
     } else {
       run(p.work);
     }
