@@ -478,66 +478,71 @@ def introduction_panel():
 
 def gameplay_panel():
     top = (0.5, 0)
+    # The on-screen buttons sit on a grid of slots from the bottom-right corner, so that no set
+    # puts two buttons on one spot and the grid stays clear of the stick in an 800 UI pixel wide
+    # screen (the narrowest the layout gets; see ui::canvasFor).
+    def slot(name, label, input_name, column, row, size=96, active=False):
+        return touch(name, label, input_name, (1, 1), (-80 - 110 * column, -80 - 110 * row), size, active=active)
     controls = [
         obj("LookArea", merged(stretch(), {"TouchLookArea": {}})),
-        obj("MoveStick", merged(rect((0, 1), (170, -170), (260, 260)),
+        obj("MoveStick", merged(rect((0, 1), (150, -150), (240, 240)),
                                 {"Image": {"sprite": "sprites/stickBase", "blocksPointer": False},
                                  "TouchStick": {"radius": 90}}),
-            [image("Knob", "sprites/stickKnob", (0.5, 0.5), (0, 0), (100, 100), blocksPointer=False)]),
-        touch("JumpBtn", "JUMP", "Jump", (1, 1), (-330, -90), 90),
+            [image("Knob", "sprites/stickKnob", (0.5, 0.5), (0, 0), (96, 96), blocksPointer=False)]),
+        touch("JumpBtn", "JUMP", "Jump", (0, 1), (150, -340), 90),
         # Unarmed set (shown at the start: the fighters start unarmed).
-        touch("PunchBtn", "PUNCH", "Punch", (1, 1), (-110, -110), 130),
-        touch("KickBtn", "KICK", "Kick", (1, 1), (-250, -190), 110),
-        touch("StrongPunchBtn", "POWER", "StrongPunch", (1, 1), (-110, -260), 110),
-        touch("BlockBtn", "BLOCK", "Block", (1, 1), (-260, -330), 100),
-        touch("ThrowBtn", "STAR", "Throw", (1, 1), (-110, -390), 90),
+        slot("PunchBtn", "PUNCH", "Punch", 0, 0, 110, active=None),
+        slot("KickBtn", "KICK", "Kick", 1, 0, active=None),
+        slot("StrongPunchBtn", "POWER", "StrongPunch", 0, 1, active=None),
+        slot("BlockBtn", "BLOCK", "Block", 1, 1, active=None),
+        slot("ThrowBtn", "STAR", "Throw", 0, 2, active=None),
         # Sword set: entry 0 always with a hammer, then entry 1 or 2 by the selected car's parity.
-        touch("SwordAttack1Btn", "SLASH", "SwordAttack1", (1, 1), (-110, -110), 130, active=False),
-        touch("SwordAttack2Btn", "CUT", "SwordAttack2", (1, 1), (-250, -190), 110, active=False),
-        touch("SwordCombo1Btn", "COMBO 1", "SwordCombo1", (1, 1), (-110, -260), 110, active=False),
-        touch("SwordCombo2Btn", "COMBO 2", "SwordCombo2", (1, 1), (-390, -110), 100, active=False),
-        touch("SwordCombo3Btn", "COMBO 3", "SwordCombo3", (1, 1), (-390, -250), 100, active=False),
-        touch("SwordBlockBtn", "BLOCK", "Block", (1, 1), (-260, -330), 100, active=False),
-        touch("SwordThrowBtn", "STAR", "Throw", (1, 1), (-110, -390), 90, active=False),
+        slot("SwordAttack1Btn", "SLASH", "SwordAttack1", 0, 0, 110),
+        slot("SwordAttack2Btn", "CUT", "SwordAttack2", 1, 0),
+        slot("SwordCombo1Btn", "COMBO 1", "SwordCombo1", 0, 1),
+        slot("SwordCombo2Btn", "COMBO 2", "SwordCombo2", 1, 1),
+        slot("SwordCombo3Btn", "COMBO 3", "SwordCombo3", 2, 0),
+        slot("SwordBlockBtn", "BLOCK", "Block", 2, 1),
+        slot("SwordThrowBtn", "STAR", "Throw", 0, 2),
         # An armed fighter punches and kicks too: those are the blows that become super moves.
-        touch("SwordPunchBtn", "PUNCH", "Punch", (1, 1), (-530, -110), 100, active=False),
-        touch("SwordKickBtn", "KICK", "Kick", (1, 1), (-530, -250), 100, active=False),
-        touch("SwordStrongPunchBtn", "POWER", "StrongPunch", (1, 1), (-400, -400), 90, active=False),
+        slot("SwordPunchBtn", "PUNCH", "Punch", 1, 2),
+        slot("SwordKickBtn", "KICK", "Kick", 2, 2),
+        slot("SwordStrongPunchBtn", "POWER", "StrongPunch", 0, 3),
         # Bat and torch set.
-        touch("BuntAttackBtn", "SWING", "BuntAttack", (1, 1), (-110, -110), 130, active=False),
-        touch("BuntBlockBtn", "BLOCK", "Block", (1, 1), (-260, -330), 100, active=False),
-        touch("BuntThrowBtn", "STAR", "Throw", (1, 1), (-110, -390), 90, active=False),
-        touch("BuntPunchBtn", "PUNCH", "Punch", (1, 1), (-390, -250), 100, active=False),
-        touch("BuntKickBtn", "KICK", "Kick", (1, 1), (-250, -190), 110, active=False),
-        touch("BuntStrongPunchBtn", "POWER", "StrongPunch", (1, 1), (-110, -260), 110, active=False),
+        slot("BuntAttackBtn", "SWING", "BuntAttack", 0, 0, 110),
+        slot("BuntKickBtn", "KICK", "Kick", 1, 0),
+        slot("BuntStrongPunchBtn", "POWER", "StrongPunch", 0, 1),
+        slot("BuntBlockBtn", "BLOCK", "Block", 1, 1),
+        slot("BuntThrowBtn", "STAR", "Throw", 0, 2),
+        slot("BuntPunchBtn", "PUNCH", "Punch", 1, 2),
     ]
     hud = panel("GamePlayPanel", [
         obj("Controls", stretch(), controls),
-        text("TimeTxt", "00:00", top, (0, 40), (220, 56), font=40),
-        obj("Cash", rect((1, 0), (-250, 40), (200, 48)), [
-            image("CashIcon", "sprites/coin", (0, 0.5), (24, 0), (40, 40), blocksPointer=False),
-            text("CashTxt", "0", (0, 0.5), (120, 0), (140, 44), font=30, align="Left"),
+        text("TimeTxt", "00:00", top, (0, 36), (150, 48), font=36),
+        obj("Cash", rect((1, 0), (-190, 36), (160, 44)), [
+            image("CashIcon", "sprites/coin", (0, 0.5), (20, 0), (36, 36), blocksPointer=False),
+            text("CashTxt", "0", (0, 0.5), (100, 0), (120, 40), font=28, align="Left"),
         ]),
-        button("PauseBtn", "II", [call("GamePlayPanel", 1)], (1, 0), (-60, 44), (72, 72)),
-        obj("PlayerHealth", rect((0, 0), (210, 60), (380, 90)), [
-            text("PlayerNameTxt", "", (0, 0), (110, 16), (220, 30), font=22, align="Left"),
-            image("PlayerHealthBarBack", "sprites/bar", (0, 0), (160, 52), (320, 26), colour=[0.2, 0.2, 0.2],
+        button("PauseBtn", "II", [call("GamePlayPanel", 1)], (1, 0), (-52, 44), (72, 72)),
+        obj("PlayerHealth", rect((0, 0), (170, 52), (300, 80)), [
+            text("PlayerNameTxt", "", (0, 0), (110, 14), (220, 28), font=20, align="Left"),
+            image("PlayerHealthBarBack", "sprites/bar", (0, 0), (120, 46), (240, 22), colour=[0.2, 0.2, 0.2],
                   blocksPointer=False),
-            image("PlayerHealthBar", "sprites/healthBar", (0, 0), (160, 52), (320, 26), blocksPointer=False),
-            text("PlayerHealthPercentageTxt", "100%", (0, 0), (355, 52), (70, 30), font=20),
+            image("PlayerHealthBar", "sprites/healthBar", (0, 0), (120, 46), (240, 22), blocksPointer=False),
+            text("PlayerHealthPercentageTxt", "100%", (0, 0), (274, 46), (52, 26), font=18),
         ]),
-        obj("EnemyHealth", rect((0.5, 0), (0, 110), (380, 70)), [
-            text("EnemyNameTxt", "", (0.5, 0), (0, 14), (300, 28), font=20),
-            image("EnemyFillBack", "sprites/bar", (0.5, 0), (0, 46), (320, 20), colour=[0.2, 0.2, 0.2],
+        obj("EnemyHealth", rect((0.5, 0), (0, 130), (300, 56)), [
+            text("EnemyNameTxt", "", (0.5, 0), (0, 12), (240, 24), font=18),
+            image("EnemyFillBack", "sprites/bar", (0.5, 0), (-25, 40), (240, 18), colour=[0.2, 0.2, 0.2],
                   blocksPointer=False),
-            image("EnemyFillImg", "sprites/healthBar", (0.5, 0), (0, 46), (320, 20), colour=[1, 0.55, 0.1],
+            image("EnemyFillImg", "sprites/healthBar", (0.5, 0), (-25, 40), (240, 18), colour=[1, 0.55, 0.1],
                   blocksPointer=False),
-            text("EnemyPercentageTxt", "", (0.5, 0), (195, 46), (70, 28), font=18),
+            text("EnemyPercentageTxt", "", (0.5, 0), (122, 40), (50, 24), font=16),
         ]),
-        image("StaminaBar", "sprites/bar", (0, 0), (170, 118), (300, 12), colour=[0.3, 0.7, 1], blocksPointer=False,
+        image("StaminaBar", "sprites/bar", (0, 0), (130, 104), (220, 10), colour=[0.3, 0.7, 1], blocksPointer=False,
               extra={"CharacterHud": {"staminaBar": gp_path("StaminaBar")}}),
-        button("PickupBtn", "PICK UP", [call("Grib")], (1, 1), (-420, -420), (160, 56), active=False),
-        image("WeaponDropBtn", "sprites/swordIcon", (1, 0), (-60, 140), (80, 80), active=False,
+        button("PickupBtn", "PICK UP", [call("Grib")], top, (0, 200), (180, 52), active=False),
+        image("WeaponDropBtn", "sprites/swordIcon", (1, 0), (-52, 130), (72, 72), active=False,
               extra={"Button": {"calls": [call("DropWeapon")]}}),
     ], background=None)
     desktop_play(hud)
@@ -556,23 +561,49 @@ def gp_path(name):
 
 def pause_panel():
     def sens(name, label, n, x):
-        return obj(name, merged(rect((0.5, 0.5), (x, 0), (150, 56)),
+        return obj(name, merged(rect((0.5, 0.5), (x, 14), (150, 56)),
                                 {"Image": {"sprite": "sprites/OffSprite"},
                                  "Button": {"calls": [call("Sensitivity", n)]}}),
                    [obj("Label", merged(stretch(), {"Text": {"text": label, "fontSize": 22}}))])
+    left = 0.3
     return panel("PausePanel", [
-        text("Title", "PAUSED", (0.5, 0.15), (0, 0), (500, 70), font=48),
-        button("ResumeBtn", "RESUME", [call("PausePanel", 1)], (0.5, 0.35), (0, 0)),
-        button("RestartBtn", "RESTART", [call("PausePanel", 2)], (0.5, 0.35), (0, 80)),
-        button("HomeBtn", "HOME", [call("PausePanel", 3)], (0.5, 0.35), (0, 160)),
-        button("MoreGamesBtn", "MORE GAMES", [call("PausePanel", 4)], (0.5, 0.35), (0, 240)),
+        text("Title", "PAUSED", (0.5, 0.12), (0, 0), (500, 70), font=48),
+        button("ResumeBtn", "RESUME", [call("PausePanel", 1)], (left, 0.3), (0, 0), (220, 60)),
+        button("RestartBtn", "RESTART", [call("PausePanel", 2)], (left, 0.3), (0, 76), (220, 60)),
+        button("HomeBtn", "HOME", [call("PausePanel", 3)], (left, 0.3), (0, 152), (220, 60)),
+        button("MoreGamesBtn", "MORE GAMES", [call("PausePanel", 4)], (left, 0.3), (0, 228), (220, 60)),
+        controls_list(),
         obj("Sensitivity", rect((0.5, 0.88), (0, 0), (600, 100)), [
-            text("Label", "CAMERA SENSITIVITY", (0.5, 0), (0, 10), (500, 30), font=20),
+            text("Label", "CAMERA SENSITIVITY", (0.5, 0), (0, 12), (500, 24), font=20),
             sens("LowSensitivity", "LOW", 1, -170),
             sens("MediumSensitivity", "MEDIUM", 2, 0),
             sens("HighSensitivity", "HIGH", 3, 170),
         ]),
     ])
+
+
+# The pause screen's list of controls: (label, the player's binding field) or (label, None, keys, pad).
+CONTROL_LINES = [
+    ("Move", None, "W A S D", "Left stick"),
+    ("Look", None, "Mouse", "Right stick"),
+    ("Punch", "weakAttackInput"), ("Power punch", "strongAttackInput"), ("Kick", "kickAttackInput"),
+    ("Block (hold)", "blockInput"), ("Throw a star", "throwAttackInput"),
+    ("Sword attacks", "swordAttack1,swordAttack2"), ("Sword combos", "swordCombo1,swordCombo2,swordCombo3"),
+    ("Bat or torch", "buntAttackInput"), ("Jump", "jumpInput"), ("Roll", "rollInput"),
+    ("Pause", None, "Escape", "Start"),
+]
+
+
+def controls_list():
+    lines = []
+    for entry in CONTROL_LINES:
+        label, field = entry[0], entry[1]
+        line = {"label": label, "binding": field or ""}
+        if field is None:
+            line["keyboard"], line["gamepad"] = entry[2], entry[3]
+        lines.append(line)
+    return text("Controls", "", (0.7, 0.46), (0, 0), (360, 380), font=16, align="Left",
+                extra={"ControlsList": {"lines": lines}})
 
 
 def level_complete_panel():
@@ -598,12 +629,12 @@ def level_complete_panel():
         ]),
         obj("Score", rect((0.5, 0.5), (0, 0), (500, 150)),
             row("Score", "LevelScoreTxt", 20) + row("Time bonus", "TimeBonusTxt", 70) + row("Total", "TotalTxt", 120)),
-        button("HomeBtn", "HOME", [call("LevelCompletePanel", 1)], (0.5, 0.75), (-360, 0), (200, 64)),
-        button("ReplayBtn", "REPLAY", [call("LevelCompletePanel", 2)], (0.5, 0.75), (-120, 0), (200, 64)),
-        button("CharactersBtn", "FIGHTERS", [call("LevelCompletePanel", 3)], (0.5, 0.75), (120, 0), (200, 64)),
-        button("MoreGamesBtn", "MORE GAMES", [call("LevelCompletePanel", 4)], (0.5, 0.75), (360, 0), (200, 64),
+        button("HomeBtn", "HOME", [call("LevelCompletePanel", 1)], (0.5, 0.68), (-110, 0), (200, 64)),
+        button("ReplayBtn", "REPLAY", [call("LevelCompletePanel", 2)], (0.5, 0.68), (110, 0), (200, 64)),
+        button("CharactersBtn", "FIGHTERS", [call("LevelCompletePanel", 3)], (0.5, 0.68), (-110, 76), (200, 64)),
+        button("MoreGamesBtn", "MORE GAMES", [call("LevelCompletePanel", 4)], (0.5, 0.68), (110, 76), (200, 64),
                font=22),
-        obj("Promotions", rect((0.5, 0.92), (0, 0), (730, 70)), promos),
+        obj("Promotions", rect((0.5, 0.9), (0, 0), (730, 70)), promos),
     ])
 
 

@@ -24,7 +24,8 @@ const char* usage() {
   return "usage: wavebreaker [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--fps N]\n"
          "                   [--level-scene-index 1|2|3] [--exec FILE|-] [--bot] [--levels A-B]\n"
          "                   [--json FILE] [--record FILE] [--replay FILE] [--seconds S] [--screenshot-at S FILE.png]\n"
-         "                   [--seeds A-B --report FILE.md [--jobs N]]\n";
+         "                   [--seeds A-B --report FILE.md [--jobs N]]\n"
+         "                   [--window WxH]\n";
 }
 
 std::string parseLevels(const std::string& text, std::vector<int>& out) {
@@ -123,6 +124,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       else if (arg == "--record") o.record = v;
       else if (arg == "--report") o.report = v;
       else o.replay = v;
+    } else if (arg == "--window") {
+      const char* v = value();
+      const std::string_view text = v ? std::string_view(v) : std::string_view();
+      const std::size_t x = text.find('x');
+      if (x == std::string_view::npos || !number(text.substr(0, x), o.windowWidth) ||
+          !number(text.substr(x + 1), o.windowHeight) || o.windowWidth < 64 || o.windowHeight < 64 ||
+          o.windowWidth > 8192 || o.windowHeight > 8192) {
+        return fail("--window needs a size like 1280x720 (64 to 8192 pixels each way)");
+      }
     } else if (arg == "--screenshot-at") {
       const char* at = value();
       const char* file = at ? value() : nullptr;

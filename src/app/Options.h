@@ -20,6 +20,8 @@ struct Options {
   bool bot = false;
   std::optional<double> screenshotAt;  // --screenshot-at <seconds> <file.png>: real seconds since the start
   std::string screenshotFile;
+  int windowWidth = 1280;  // --window <width>x<height>: the window's size at the start
+  int windowHeight = 720;
   std::string levels = "1";         // as given: "1-3", "5", "1,4,7"
   std::vector<int> levelList{1};    // the same, in play order
   double seconds = 20;              // how long a headless game without a bot runs

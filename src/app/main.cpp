@@ -181,6 +181,8 @@ int main(int argc, char** argv) {
     w.exec = o.exec;
     w.screenshotAt = o.screenshotAt;
     w.screenshotFile = o.screenshotFile;
+    w.width = o.windowWidth;
+    w.height = o.windowHeight;
     return wb::app::runWindowed(engine, w);
   }
   if (o.exec) return runConsole(engine, o);

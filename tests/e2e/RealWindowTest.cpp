@@ -84,6 +84,10 @@ TEST_F(RealWindow, TheMouseLooksOnlyWhileCapturedClicksPunchAndBlockAndEscapePau
   EXPECT_EQ(game.ask("frames 2"), "ok");
   EXPECT_EQ(game.ask("active UI/PausePanel"), "true");
   EXPECT_EQ(game.ask("pointer"), "free");
+  // The pause screen lists the controls of the keyboard and mouse in use.
+  const std::string controls = game.ask("text UI/PausePanel/Controls");
+  EXPECT_NE(controls.find("Punch: Left mouse button"), std::string::npos) << controls;
+  EXPECT_NE(controls.find("Block (hold): T or Right mouse button"), std::string::npos) << controls;
   const float paused = number(game.ask(yaw));
   x({"mousemove_relative", "--", "150", "0"});
   EXPECT_EQ(game.ask("frames 2"), "ok");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/Engine.h"
+#include "input/ControlsList.h"
 #include "input/DeviceControls.h"
 #include "input/Input.h"
 #include "input/PointerCapture.h"
@@ -19,6 +20,8 @@ void registerInputTypes() {
   types::add(typeOf<TouchLookArea>());
   types::add(typeOf<PointerCapture>());
   types::add(typeOf<DeviceControls>());
+  types::add(typeOf<ControlsList>());
+  types::add(typeOf<ControlLine>());
   types::add(typeOf<InputBinding>());
 }
 
@@ -80,11 +83,16 @@ std::string axisCommand(const commands::Args& args) {
 }
 
 std::string deviceCommand(const commands::Args& args) {
-  if (!args.empty()) return commands::error("usage: device");
+  if (args.size() > 1) return commands::error("usage: device [KeyboardMouse|Gamepad|Touch]");
   std::string why;
   Input* in = service(why);
   if (!in) return why;
-  return enumTable(InputDevice{}).nameOf(std::int64_t(in->lastDevice()));
+  const EnumTable& names = enumTable(InputDevice{});
+  if (args.empty()) return names.nameOf(std::int64_t(in->lastDevice()));
+  const auto device = names.find(args[0]);
+  if (!device) return commands::error("devices are KeyboardMouse, Gamepad, Touch");
+  in->setLastDevice(InputDevice(*device));
+  return "ok";
 }
 
 }  // namespace input

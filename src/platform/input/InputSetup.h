@@ -24,7 +24,8 @@ std::string inputCommand(const commands::Args& args);
 std::string pressCommand(const commands::Args& args);
 // `axis <name> <value>`: holds a named input at a value until changed (0 lets go).
 std::string axisCommand(const commands::Args& args);
-// `device`: the kind of device used last ("KeyboardMouse", "Gamepad", "Touch").
+// `device`: the kind of device used last ("KeyboardMouse", "Gamepad", "Touch"); `device <kind>`
+// says a person just used that one (the screens switch their controls as for a real device).
 std::string deviceCommand(const commands::Args& args);
 }  // namespace input
 

@@ -14,6 +14,7 @@
 #include "render/Screenshot.h"
 #include "services/Screen.h"
 #include "ui/Button.h"
+#include "ui/Layout.h"
 
 namespace wb {
 
@@ -44,8 +45,9 @@ FrameSize RenderModule::frameSize() const {
 void RenderModule::fitScreen() {
   const int w = window_->drawableWidth(), h = window_->drawableHeight();
   if (w <= 0 || h <= 0) return;
-  uiScale_ = float(h) / uiHeight;
-  if (Screen* screen = Screen::current()) screen->setSize(int(std::lround(float(w) / uiScale_)), int(uiHeight));
+  const ui::Canvas canvas = ui::canvasFor(w, h);
+  uiScale_ = canvas.scale;
+  if (Screen* screen = Screen::current()) screen->setSize(int(std::lround(canvas.width)), int(std::lround(canvas.height)));
 }
 
 void RenderModule::setVsync(bool on) { window_->setVsync(on); }

@@ -16,10 +16,6 @@ namespace wb {
 
 class RenderModule : public EngineModule {
  public:
-  // The UI is laid out in a screen this many UI pixels high, as wide as the window's shape makes
-  // it: a larger window shows the same layout larger.
-  static constexpr float uiHeight = 720.f;
-
   // The engine's render module, or nullptr when the engine is headless.
   static RenderModule* current();
   // Opens the window and makes its renderer; nullptr with the reason when either fails.

@@ -79,6 +79,12 @@ bool catches(const SceneObject& o, bool mouse) {
 
 namespace ui {
 
+Canvas canvasFor(int windowWidth, int windowHeight) {
+  const float w = float(std::max(1, windowWidth)), h = float(std::max(1, windowHeight));
+  const float scale = std::min(h / canvasHeight, w / canvasMinWidth);
+  return {w / scale, h / scale, scale};
+}
+
 ScreenArea screenArea() {
   if (const Screen* s = Screen::current()) return {0.f, 0.f, float(s->width()), float(s->height())};
   return {0.f, 0.f, 1280.f, 720.f};

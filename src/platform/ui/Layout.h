@@ -53,6 +53,17 @@ class Widget;
 
 namespace ui {
 
+// The UI's own pixels for a window: the layout is made for a screen 720 UI pixels high and at
+// least 800 wide. A window of another size shows it scaled by `scale` (window pixels per UI
+// pixel), the smaller of the two fits, so a wide window gets more room at the sides and a tall
+// one (a phone held upright) more room above and below, and nothing ever has to overlap.
+struct Canvas {
+  float width = 1280, height = 720, scale = 1;
+};
+constexpr float canvasHeight = 720.f;
+constexpr float canvasMinWidth = 800.f;
+Canvas canvasFor(int windowWidth, int windowHeight);
+
 // The whole screen (the Screen service's size; 1280 x 720 when there is none).
 ScreenArea screenArea();
 // An object's area on the screen now.
