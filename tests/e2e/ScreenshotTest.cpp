@@ -34,8 +34,8 @@ TEST(Screenshot, AFightInTheWindowIsAPictureWithItsHud) {
   EXPECT_GT(colours.size(), 200u) << "not a blank picture";
   // The player's health bar, top left: mostly red.
   int red = 0, total = 0;
-  for (int y = 56; y < 78; ++y) {
-    for (int x = 30; x < 330; ++x) {
+  for (int y = 50; y < 66; ++y) {
+    for (int x = 30; x < 250; ++x) {
       const std::uint8_t* p = &rgba[std::size_t(y * w + x) * 4];
       red += p[0] > 150 && p[1] < 90 && p[2] < 90;
       ++total;
