@@ -402,6 +402,9 @@ def game_manager():
         "star1": done + "Stars/Star1",
         "star2": done + "Stars/Star2",
         "star3": done + "Stars/Star3",
+        "promoButtons": [done + "Promotions/PromoLink%d" % n for n in range(1, 11)],
+        "moreGamesButtons": [pause + "MoreGamesBtn", done + "MoreGamesBtn"],
+        "levelFailedReasonTxt": UI + "LevelFailedPanel/Reason",
         "levelFailedSound": "clips/levelFailed",
         "arrow": "Arrow",
         "ActionCamera": "ActionCamera",
@@ -641,6 +644,7 @@ def level_complete_panel():
 def level_failed_panel():
     return panel("LevelFailedPanel", [
         text("Title", "LEVEL FAILED", (0.5, 0.25), (0, 0), (700, 70), font=48, colour=(1, 0.3, 0.3)),
+        text("Reason", "", (0.5, 0.38), (0, 0), (700, 44), font=30),
         button("HomeBtn", "HOME", [call("LevelFailedPanel", 1)], (0.5, 0.6), (-140, 0)),
         button("RetryBtn", "RETRY", [call("LevelFailedPanel", 2)], (0.5, 0.6), (140, 0)),
     ])

@@ -126,6 +126,9 @@ void GameManager::describe(wb::Describe<GameManager>& d) {
       .field("storeLink", &GameManager::storeLink)
       .field("promotionLink", &GameManager::promotionLink)
       .field("promoLinks", &GameManager::promoLinks)
+      .field("promoButtons", &GameManager::promoButtons)
+      .field("moreGamesButtons", &GameManager::moreGamesButtons)
+      .field("levelFailedReasonTxt", &GameManager::levelFailedReasonTxt)
       // Private state, readable for tests and the console.
       .field("target", &GameManager::target)
       .field("time", &GameManager::time)
@@ -194,6 +197,7 @@ void GameManager::onBegin() {
     }
   }
   time = levels ? levels->time : 0;
+  showLinkedPromotions();
   callRepeating("time_Fucntion", 0, 1);
   SoundFunction();
 }
@@ -276,6 +280,7 @@ void GameManager::LevelComplete() {
   if (ended) return;
   ended = true;
   EanbleStars();
+  showLinkedPromotions();
   isGame = false;
   AddAudio(cameraPosition(), levelCompleteSound);
   if (wb::Component* cam = wb::thirdPersonCameraBehaviour()) cam->setEnabled(false);
@@ -308,6 +313,13 @@ void GameManager::LevelComplete() {
   });
 }
 
+void GameManager::showLinkedPromotions() {
+  for (std::size_t i = 0; i < promoButtons.size(); ++i) {
+    show(promoButtons[i], i < promoLinks.size() && !promoLinks[i].empty());
+  }
+  for (const ObjectRef& more : moreGamesButtons) show(more, !promotionLink.empty());
+}
+
 void GameManager::EanbleStars() {
   const int limit = LevelManager::instance ? LevelManager::instance->time : 0;
   show(star1, true);
@@ -323,6 +335,8 @@ void GameManager::LevelFailed() {
   if (ended) return;
   ended = true;
   isGame = false;
+  // The clock fails the level when it reaches 0; every other way is the fighter's fall.
+  setText(levelFailedReasonTxt, time <= 0 ? "TIME RAN OUT" : "YOUR FIGHTER FELL");
   AddAudio(cameraPosition(), levelFailedSound);
   show(gamePlayPanel, false);
   show(levelFailedPanel, true);

@@ -75,6 +75,12 @@ class GameManager : public wb::Component {
   std::string storeLink;
   std::string promotionLink;
   std::vector<std::string> promoLinks;
+  // The buttons that open those pages (`promoButtons` index-aligned with `promoLinks`, the MORE
+  // GAMES buttons with `promotionLink`): a button whose page is not configured is hidden, since
+  // pressing it could do nothing.
+  std::vector<ObjectRef> promoButtons, moreGamesButtons;
+  // The failure screen's line saying why the level was lost.
+  wb::Ref<wb::Text> levelFailedReasonTxt;
 
   static void describe(wb::Describe<GameManager>& d);
 
@@ -144,6 +150,7 @@ class GameManager : public wb::Component {
   void load(const ObjectRef& panelToHide, int sceneIndex);
   void click();
   void promo(std::size_t i);
+  void showLinkedPromotions();
   // A level ends once per scene load (complete or failed), however many endings fire.
   bool ended = false;
   // The introduction button has started the fight; from then on it only resumes a running one.

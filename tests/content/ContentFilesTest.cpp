@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -30,6 +31,7 @@
 #include "navigation/NavAgent.h"
 #include "physics/Collider.h"
 #include "physics/RigidBody.h"
+#include "ui/Sprite.h"
 #include "player/Markers.h"
 #include "player/MeleeCombatInput.h"
 
@@ -78,7 +80,7 @@ TEST_F(Content, EveryControllerTemplateAndHitFileLoadsAndBuildsWithoutAContentEr
   namespace fs = std::filesystem;
   const std::string root = AssetLibrary::shared().root();
   int files = 0;
-  for (const char* folder : {"animators", "templates", "hits"}) {
+  for (const char* folder : {"animators", "templates", "hits", "sprites"}) {
     if (!fs::exists(root + "/" + folder)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root + "/" + folder)) {
       if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
@@ -94,6 +96,43 @@ TEST_F(Content, EveryControllerTemplateAndHitFileLoadsAndBuildsWithoutAContentEr
     }
   }
   EXPECT_GT(files, 0) << "nothing under " << root;
+}
+
+// ---- the sprites ------------------------------------------------------------------------------
+
+// A pixel's colour, 0..255 each, at (x, y) across the sprite from 0 to 1.
+std::array<int, 4> pixelAt(const Sprite& s, float x, float y) {
+  const int px = std::min(s.width() - 1, int(x * s.width())), py = std::min(s.height() - 1, int(y * s.height()));
+  const std::uint8_t* p = &s.pixels()[(std::size_t(py) * s.width() + px) * 4];
+  return {p[0], p[1], p[2], p[3]};
+}
+
+TEST_F(Content, TheStarsHaveFivePointsAndEachDropIconPicturesItsWeaponOnItsButton) {
+  for (const char* id : {"sprites/star", "sprites/starSlot"}) {
+    auto star = AssetLibrary::shared().get<Sprite>(id);
+    ASSERT_TRUE(star) << id;
+    EXPECT_GT(pixelAt(*star, 0.5f, 0.5f)[3], 200) << id << ": the middle";
+    EXPECT_GT(pixelAt(*star, 0.5f, 0.1f)[3], 100) << id << ": the top point";
+    // Between the top point and the next, as far out as the points: empty, where a disc is not.
+    EXPECT_EQ(pixelAt(*star, 0.5f + 0.4f * std::sin(0.63f), 0.53f - 0.4f * std::cos(0.63f))[3], 0) << id;
+    EXPECT_EQ(pixelAt(*star, 0.5f, 0.9f)[3], 0) << id << ": below, between the two lower points";
+  }
+  std::set<std::array<int, 4>> icons;
+  for (const char* id : {"sprites/swordIcon", "sprites/buntIcon", "sprites/torchIcon"}) {
+    auto icon = AssetLibrary::shared().get<Sprite>(id);
+    ASSERT_TRUE(icon) << id;
+    // The weapon's ink and the button under it: two colours, not one blank square.
+    std::set<std::array<int, 4>> colours;
+    for (int y = 1; y < 16; ++y) {
+      for (int x = 1; x < 16; ++x) {
+        const auto c = pixelAt(*icon, x / 16.f, y / 16.f);
+        if (c[3] > 100) colours.insert(c);
+      }
+    }
+    EXPECT_GE(colours.size(), 2u) << id;
+    icons.insert(pixelAt(*icon, 0.5f, 0.5f));
+  }
+  EXPECT_EQ(icons.size(), 3u) << "each weapon's icon is its own";
 }
 
 // ---- the enemy controllers --------------------------------------------------------------------

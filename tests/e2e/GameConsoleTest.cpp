@@ -89,12 +89,40 @@ TEST(GameConsole, TheClockCountsOnlyInTheFightAndFailsTheLevelAtTimeOut) {
   auto a = play("prefs.set Level int 4\nload Level\ntext UI/GamePlayPanel/TimeTxt\nstep 5\n"
                 "text UI/GamePlayPanel/TimeTxt\nset @GameManager GameManager time 3\n"
                 "set @GameManager GameManager isGame true\nstep 3.5\nactive UI/LevelFailedPanel\n"
-                "get @GameManager GameManager isGame\n");
-  ASSERT_EQ(a.size(), 10u);
+                "get @GameManager GameManager isGame\ntext UI/LevelFailedPanel/Reason\n");
+  ASSERT_EQ(a.size(), 11u);
   EXPECT_EQ(a[2], "02:30");
   EXPECT_EQ(a[4], "02:30") << "the intro does not count";
   EXPECT_EQ(a[8], "true");
   EXPECT_EQ(a[9], "false");
+  EXPECT_EQ(a[10], "TIME RAN OUT");
+}
+
+TEST(GameConsole, AFallenFighterFailsTheLevelForThatReason) {
+  auto a = play("prefs.set Level int 1\nload Level\nset @GameManager GameManager isGame true\nstep 1\n"
+                "call @tag:Player PlayerHealth ApplyDemage 1000\nstep 15\n"
+                "active UI/LevelFailedPanel\ntext UI/LevelFailedPanel/Reason\n");
+  ASSERT_GE(a.size(), 2u);
+  EXPECT_EQ(a[a.size() - 2], "true");
+  EXPECT_EQ(a.back(), "YOUR FIGHTER FELL");
+}
+
+TEST(GameConsole, PromotionButtonsShowOnlyWithTheirLinks) {
+  // The shipped level configures no promotion page: none of its buttons shows; a configured page
+  // brings its MORE GAMES button back when the level ends.
+  auto a = play("prefs.set Level int 1\nload Level\nset @GameManager GameManager isGame true\n"
+                "call @GameManager GameManager LevelComplete\nactive UI/LevelCompletePanel/Promotions/PromoLink1\n"
+                "active UI/LevelCompletePanel/MoreGamesBtn\nactive UI/PausePanel/MoreGamesBtn\n"
+                "active UI/LevelCompletePanel/ReplayBtn\nload Level\n"
+                "set @GameManager GameManager promotionLink https://example.org/more\n"
+                "set @GameManager GameManager isGame true\ncall @GameManager GameManager LevelComplete\n"
+                "active UI/LevelCompletePanel/MoreGamesBtn\n");
+  ASSERT_EQ(a.size(), 13u);
+  EXPECT_EQ(a[4], "false");
+  EXPECT_EQ(a[5], "false");
+  EXPECT_EQ(a[6], "false");
+  EXPECT_EQ(a[7], "true");
+  EXPECT_EQ(a[12], "true");
 }
 
 TEST(GameConsole, CompletingALevelPaysTheScoreStoresTheUnlockKeyAndShowsTheStars) {

@@ -2,6 +2,7 @@
 // pattern (no image files yet). The renderer uploads its pixels; this file draws nothing.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include <cstdint>
@@ -15,12 +16,15 @@
 
 namespace wb {
 
-enum class SpritePattern { Solid, RoundedBox, Circle, Ring, Checker, Gradient };
+enum class SpritePattern { Solid, RoundedBox, Circle, Ring, Checker, Gradient, Shapes };
 const EnumTable& enumTable(SpritePattern);
 
 // What a sprite is made from; content gives it as {"kind": "Sprite", "name": "OnSprite",
 // "width": 64, "height": 64, "colour": [r,g,b,a], "pattern": "RoundedBox", "detail": 12,
 // "secondColour": [r,g,b,a]} with colours in 0..1 (SpriteParser.h reads it).
+// "Shapes" draws icons: "shapes" is a list of polygons, each a flat list [x0, y0, x1, y1, ...]
+// across the picture from 0 to 1 (y down), filled in `colour` over a rounded box in
+// `secondColour` whose corner radius is `detail` (no box when `detail` is 0).
 struct SpriteRecipe {
   std::string name;
   int width = 16;
@@ -29,6 +33,7 @@ struct SpriteRecipe {
   glm::vec4 secondColour{0.f, 0.f, 0.f, 1.f};
   SpritePattern pattern = SpritePattern::Solid;
   float detail = 4.f;
+  std::vector<std::vector<glm::vec2>> shapes;
 };
 
 class Sprite : public Asset {
@@ -50,6 +55,7 @@ class Sprite : public Asset {
   float detail() const { return detail_; }
   // Second colour of Checker and Gradient (top to bottom: colour, then this).
   glm::vec4 secondColour() const { return second_; }
+  const std::vector<std::vector<glm::vec2>>& shapes() const { return shapes_; }
 
   // RGBA, 8 bits a channel, rows from the top; made on first use and kept.
   const std::vector<std::uint8_t>& pixels() const;
@@ -62,6 +68,7 @@ class Sprite : public Asset {
   glm::vec4 second_{0.f, 0.f, 0.f, 1.f};
   SpritePattern pattern_ = SpritePattern::Solid;
   float detail_ = 4.f;
+  std::vector<std::vector<glm::vec2>> shapes_;
   mutable std::once_flag made_;
   mutable std::vector<std::uint8_t> pixels_;
 };

@@ -62,8 +62,10 @@ class LayoutFit : public testing::TestWithParam<WindowSize> {
     ASSERT_EQ(o->get<Button>()->click(), "") << path;
   }
 
-  // What a person reads or presses, laid out now.
+  // What a person reads or presses on the game's own screens, laid out now (a test ad's
+  // overlay covers them on purpose and is the ad network's to lay out).
   static bool matters(const SceneObject& o) {
+    if (o.path().rfind("UI/", 0) != 0) return false;
     if (const Text* t = o.get<Text>(); t && t->enabled() && !t->text.empty()) return true;
     return o.get<Button>() || o.get<TouchButton>() || o.get<TouchStick>();
   }
