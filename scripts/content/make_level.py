@@ -70,13 +70,13 @@ LEVELS = [
      "pickups": [("Sword0", 0, -5, -2), ("Health", 1, 5, -6)]},
     # "cut them with your blade": the first enemy blade, and one lying for the player.
     {"theme": "Courtyard", "width": 16, "waves": 1,
-     "groups": [["Unarmed", "Unarmed"], ["Unarmed", "Sword"]],
+     "groups": [["Unarmed", "Unarmed"], ["Sword"]],
      "props": [("Well", 0, -5.5, 5, 2, 1, 2), ("Crate", 0, 5.5, -6, 1.5, 1.5, 1.5),
                ("Crate", 1, -6, 4, 1.5, 1.5, 1.5), ("Crate", 1, 6, 4, 1.5, 1.5, 1.5)],
      "pickups": [("Sword0", 0, -5, 0)]},
     # "getting stronger and building their army": a dojo's hall with benches along the sides.
     {"theme": "Dojo", "width": 14, "waves": 1,
-     "groups": [["Unarmed", "Sword"], ["Sword", "Unarmed"]],
+     "groups": [["Unarmed", "Unarmed"], ["Sword", "Sword"]],
      "props": [("Bench", 0, -5.5, 1, 1, 0.5, 5), ("Bench", 0, 5.5, 1, 1, 0.5, 5),
                ("Post", 1, -3.5, 7, 0.6, 3, 0.6), ("Post", 1, 3.5, 7, 0.6, 3, 0.6)],
      "pickups": [("Sword1", 0, 5, -6), ("Health", 1, -5, -6)]},
@@ -88,7 +88,7 @@ LEVELS = [
      "pickups": [("Bunt", 0, 5, -2), ("Health", 1, -6, 6)]},
     # "The enemies wear shield": sword fighters that guard, at a castle gate between towers.
     {"theme": "CastleGate", "width": 16, "waves": 2,
-     "groups": [["Unarmed", "Sword"], ["Sword"], ["Sword", "Bunt"]],
+     "groups": [["Unarmed", "Unarmed"], ["Sword"], ["Sword", "Sword"]],
      "props": [("Tower", 0, -5.5, 8, 2, 5, 2), ("Tower", 0, 5.5, 8, 2, 5, 2),
                ("Tower", 1, -5.5, 8, 2, 5, 2), ("Tower", 1, 5.5, 8, 2, 5, 2),
                ("Well", 2, 0, 8, 2.5, 1, 2.5)],
@@ -102,21 +102,21 @@ LEVELS = [
      "pickups": [("Torch", 0, 7, -4), ("Health", 1, 7, -7), ("Bunt", 2, -6, -7)]},
     # "ruined city destroyed by these blade warriors": rubble, broken walls, a hammer in the dust.
     {"theme": "RuinedCity", "width": 16, "waves": 2,
-     "groups": [["Sword"], ["Sword", "Unarmed"], ["Sword", "Hammar"]],
+     "groups": [["Sword"], ["Sword", "Sword"], ["Hammar", "Unarmed"]],
      "props": [("Rubble", 0, -5.5, 5, 2, 1, 2), ("BrokenWall", 0, 5, -2, 1, 2.5, 4),
                ("Rubble", 1, 5.5, -3, 2.5, 1.2, 1.5), ("BrokenWall", 1, -5, 5, 1, 2.5, 4),
                ("BrokenWall", 2, -5.5, 0, 1, 2.5, 5), ("Rubble", 2, 5, 6, 2, 1, 2)],
      "pickups": [("Hammar", 0, 5, 4), ("Sword2", 1, -5, -6), ("Health", 2, 5, -5)]},
     # "ninjas placed in the city": a street of parked cars; star throwers among the fighters.
     {"theme": "CityStreet", "width": 16, "waves": 2,
-     "groups": [["Unarmed", "Ninja"], ["Mutant", "Ninja"], ["Sword", "Ninja"]],
+     "groups": [["Unarmed", "Ninja"], ["Mutant", "Ninja"], ["Sword", "Sword"]],
      "props": [("Car", 0, -5.5, 3, 2, 1.4, 4.2), ("Car", 1, 5.5, -2, 2, 1.4, 4.2),
                ("Car", 1, -5.5, 6, 2, 1.4, 4.2), ("Car", 2, -5.5, 1, 2, 1.4, 4.2),
                ("Hydrant", 2, 4, -6, 0.5, 0.8, 0.5)],
      "pickups": [("Sword1", 0, 5, -5), ("Health", 1, 5, 5), ("Bunt", 2, 5, -2)]},
     # More ninjas, on the rooftops: vents and water tanks, four stages.
     {"theme": "Rooftops", "width": 16, "waves": 3,
-     "groups": [["Ninja", "Unarmed"], ["Mutant", "Sword"], ["Sword", "Ninja"],
+     "groups": [["Ninja", "Unarmed"], ["Mutant", "Ninja"], ["Sword", "Sword"],
                 ["Mutant", "Hammar", "Ninja"]],
      "props": [("Vent", 0, -5.5, 5, 1.5, 1.5, 1.5), ("Vent", 1, 5.5, 0, 1.5, 1.5, 1.5),
                ("Vent", 2, -5.5, -4, 1.5, 1.5, 1.5), ("WaterTank", 2, 5.5, 5, 2.5, 3, 2.5),
@@ -124,8 +124,8 @@ LEVELS = [
      "pickups": [("Sword0", 0, 5, -4), ("Health", 1, -5, -6), ("Sword1", 2, 5, -6), ("Health", 3, 5, -7)]},
     # The city's plaza, the ninjas' last stand: planters, a fountain and the boss with his guards.
     {"theme": "Plaza", "width": 18, "waves": 3,
-     "groups": [["Unarmed", "Ninja"], ["Sword", "Torch"], ["Mutant", "Ninja"],
-                ["Sword", "Boss"]],
+     "groups": [["Unarmed", "Ninja"], ["Sword", "Sword"], ["Mutant", "Ninja", "Torch"],
+                ["Boss", "Ninja"]],
      "props": [("Planter", 0, -6.5, 0, 2, 0.8, 2), ("Planter", 1, 6.5, 0, 2, 0.8, 2),
                ("Planter", 2, -6.5, 0, 2, 0.8, 2), ("Statue", 2, 5, 6, 1.5, 3, 1.5),
                ("Fountain", 3, 0, 8, 5, 1, 2.5), ("Planter", 3, -6.5, -3, 2, 0.8, 2)],
@@ -176,6 +176,7 @@ THICK = 5.0          # the walls between stages are blocks the doorway runs thro
 CHECKPOINT_BEYOND = 2.0  # how far past the doorway's far end the next stage's checkpoint lies
 WALL_HEIGHT = 3.0
 SPAWN_Z = -4.0       # the fighter starts here in stage 0, facing +Z
+SWORD_BY_THE_DOOR_Z = -5.0  # where a stage's sword lies, from its centre: just past its checkpoint
 ENEMY_Z = 2.0        # a group stands this far into its stage, facing the way the player comes
 
 # --- Building blocks -----------------------------------------------------------------------------
@@ -901,8 +902,14 @@ def layout(index, plan):
                    active=False, position=[0, 0, far_z - STAGE / 2])
 
     # Everything lying about starts at rest on the floor, so that a level begins with nothing falling.
+    # A bare guard does not stop a blade and only a blade cuts a sword fighter back, so a stage with
+    # sword fighters has a sword lying by the way in (beside the spawn point in the first stage).
+    lying = list(plan.get("pickups", []))
+    for k, kinds in enumerate(groups):
+        if "Sword" in kinds and not any(kind.startswith("Sword") and stage == k for kind, stage, _, _ in lying):
+            lying.append(("Sword%d" % min(k, 2), k, 2.5, SPAWN_Z + 1 if k == 0 else SWORD_BY_THE_DOOR_Z))
     pickups = []
-    for n, (kind, stage, x, z) in enumerate(plan.get("pickups", [])):
+    for n, (kind, stage, x, z) in enumerate(lying):
         y = 0.0 if kind == "Health" else 0.05
         pickups.append(pickup(kind, "%s_%d" % (kind, n + 1), [x, y, stage * STAGE + z]))
 

@@ -15,6 +15,7 @@
 #include "core/SceneObject.h"
 #include "enemies/EnemyAI_2.h"
 #include "enemies/EnemyHealth.h"
+#include "enemies/SwordAI.h"
 #include "player/MeleeCombatInput.h"
 #include "player/PickupScript.h"
 #include "player/Player.h"
@@ -96,6 +97,9 @@ bool steppingBack(const Foe& f) {
   return s.valid() && s.isName("WalkBack");
 }
 
+// A sword fighter: the one kind a blade cuts, and the one whose cuts only a raised sword stops.
+bool wieldsSword(const Foe& f) { return f.object->get<SwordAI>() != nullptr; }
+
 // How close the fighter must stand for a strike of its class to land.
 float reachOf(Player::PlayerType type) { return type == Player::PlayerType::Unarmed ? 1.05f : 1.7f; }
 
@@ -148,8 +152,7 @@ bool Bot::beforeFrame(Controls& c) {
     case Phase::Loading:
       if (game && scenes().activeName() == Helper::Scenes::LEVEL) {
         enter(Phase::Playing);
-        nextStrike_ = nextThink_ = throwUntil_ = nextThrowThought_ = sidestepUntil_ = 0;
-        weighedPickups_.clear();
+        nextStrike_ = nextThink_ = throwUntil_ = nextThrowThought_ = sidestepUntil_ = dodgeUntil_ = 0;
         pickup_ = {};
       } else if (inPhase() > 10) {
         // The menu's loading screen never let the level through: choose it the menu's way.
@@ -284,6 +287,10 @@ void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
   // Enemies are watched every frame: an attack starting close by is the one thing a person
   // answers at once, and sometimes with the block (which holds even in the middle of a punch).
   if (!blocking_ && watchForWindUp(c, me, liveFoes(at))) return;
+  if (now() < dodgeUntil_) {
+    move(c, me, dodge_, 1.f);
+    return;
+  }
   if (now() < nextThink_) return;
   nextThink_ = now() + double(random_.range(0.05f, 0.12f));
 
@@ -324,23 +331,25 @@ void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
     }
   }
 
-  // Now and then a weapon on the ground is worth a detour, in a lull in the fight.
-  if (type == Player::PlayerType::Unarmed) {
-    if (!pickup_ && nearest > 4.f) {
+  // A sword is worth having against sword fighters (a bare guard does not stop a blade, and only a
+  // blade cuts them back), and worth nothing against anyone else: a person takes one up when sword
+  // fighters are about and puts it down when only others are left.
+  const bool swordsAbout = std::any_of(foes.begin(), foes.end(), wieldsSword);
+  if (type == Player::PlayerType::Unarmed && swordsAbout) {
+    if (!pickup_ && nearest > 2.5f) {
+      float best = 20.f;
       for (PickupScript* p : world().findAll<PickupScript>()) {
-        const HandleId id = p->object().handle();
-        if (std::find(weighedPickups_.begin(), weighedPickups_.end(), id) != weighedPickups_.end()) continue;
-        if (flatDistance(at, p->object().position()) > 10.f) continue;
-        weighedPickups_.push_back(id);
-        if (random_.unit() < 0.5) {
+        if (p->enemyType != EnemySettings::EnemyType::Sword || !p->object().activeInHierarchy()) continue;
+        const float d = flatDistance(at, p->object().position());
+        if (d < best) {
+          best = d;
           pickup_ = Ref<SceneObject>(&p->object());
           pickupGiveUp_ = now() + 8.0;
-          break;
         }
       }
     }
-    if (pickup_ && now() > pickupGiveUp_) pickup_ = {};
-    if (pickup_ && nearest > 3.f) {
+    if (pickup_ && (now() > pickupGiveUp_ || !pickup_->activeInHierarchy())) pickup_ = {};
+    if (pickup_ && nearest > 2.f) {
       if (shown(game.pickupBtn)) {
         if (auto* grab = game.pickupBtn->get<Button>(); grab && grab->whyNotClickable().empty()) {
           stopMoving(c, me);
@@ -353,6 +362,13 @@ void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
     }
   } else {
     pickup_ = {};
+  }
+  if (type == Player::PlayerType::Sword && !foes.empty() && !swordsAbout && nearest > 1.5f && shown(game.weaponDropBtn)) {
+    if (auto* drop = game.weaponDropBtn->get<Button>(); drop && drop->whyNotClickable().empty()) {
+      stopMoving(c, me);
+      clickSoon(c, drop);
+      return;
+    }
   }
 
   if (foes.empty()) {
@@ -443,6 +459,10 @@ void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
 }
 
 bool Bot::watchForWindUp(Controls& c, MeleeCombatInput& me, const std::vector<Foe>& foes) {
+  auto holdsSword = [](const MeleeCombatInput& m) {
+    const Player* p = m.object().get<Player>();
+    return p && p->playerType == Player::PlayerType::Sword;
+  };
   for (const Foe& f : foes) {
     if (f.distance > 2.3f || !f.brain || !f.brain->enabled()) continue;
     const Animator* anim = f.object->get<Animator>();
@@ -450,11 +470,29 @@ bool Bot::watchForWindUp(Controls& c, MeleeCombatInput& me, const std::vector<Fo
     // A swing shows from the start of the blend into it.
     const StateSample s = anim->inTransition(0) ? anim->nextSample(0) : anim->sample(0);
     // Early in the swing: the blow lands about a third of a second in.
-    if (!s.valid() || !s.hasTag("Attack") || s.normalizedTime() * s.length() > 0.25) continue;
+    const bool swing = s.valid() && s.hasTag("Swing");
+    if (!s.valid() || !(swing || s.hasTag("Attack")) || s.normalizedTime() * s.length() > 0.25) continue;
     const std::uint64_t windUp =
         (std::uint64_t(f.object->handle().index) << 32) ^ std::hash<std::string>{}(s.fullPath());
     if (windUp == lastWindUp_) continue;
     lastWindUp_ = windUp;
+    // A blade or a bat is stopped by a raised sword only, against a blade: anything else is
+    // better stepped away from, back and aside, out of the swing's reach and arc.
+    const bool guardHolds = !swing || (wieldsSword(f) && holdsSword(me));
+    if (!guardHolds) {
+      if (random_.unit() < 0.8) {
+        const glm::vec3 away = flat(me.object().position() - f.object->position());
+        const float len = glm::length(away);
+        const glm::vec3 back = len > 1e-3f ? away / len : glm::vec3(0, 0, -1);
+        const glm::vec3 side(-back.z, 0.f, back.x);
+        dodge_ = glm::normalize(back + (random_.unit() < 0.5 ? side : -side) * 0.7f);
+        dodgeUntil_ = now() + 0.45;
+        chainLeft_ = 0;
+        move(c, me, dodge_, 1.f);
+        return true;
+      }
+      continue;
+    }
     if (random_.unit() < (resting_ ? 0.9 : 0.75)) {
       blockKey_ = me.blockInput.keyboard;
       setBlock(c, blockKey_, true);

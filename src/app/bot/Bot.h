@@ -110,12 +110,15 @@ class Bot {
   double sidestepUntil_ = 0;
   glm::vec3 sidestep_{0.f};
 
+  // Stepping out of a swing that no guard stops: which way, and until when.
+  glm::vec3 dodge_{0.f};
+  double dodgeUntil_ = 0;
+
   // The enemy waited for while it steps back, and since when.
   HandleId waitingFor_{};
   double waitingSince_ = 0;
 
-  // Weapons on the ground already considered, and the one being walked to.
-  std::vector<HandleId> weighedPickups_;
+  // The sword on the ground being walked to, and when to give up on it.
   Ref<SceneObject> pickup_;
   double pickupGiveUp_ = 0;
 };
