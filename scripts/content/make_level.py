@@ -908,6 +908,9 @@ def layout(index, plan):
     for k, kinds in enumerate(groups):
         if "Sword" in kinds and not any(kind.startswith("Sword") and stage == k for kind, stage, _, _ in lying):
             lying.append(("Sword%d" % min(k, 2), k, 2.5, SPAWN_Z + 1 if k == 0 else SWORD_BY_THE_DOOR_Z))
+        # Two or more at once wear a fighter down: such a stage has a health pack to go back to.
+        if len(kinds) >= 2 and not any(kind == "Health" and stage == k for kind, stage, _, _ in lying):
+            lying.append(("Health", k, -2.5, SPAWN_Z + 1 if k == 0 else SWORD_BY_THE_DOOR_Z))
     pickups = []
     for n, (kind, stage, x, z) in enumerate(lying):
         y = 0.0 if kind == "Health" else 0.05

@@ -319,7 +319,7 @@ void Bot::fight(Controls& c, GameManager& game, MeleeCombatInput& me) {
 
   // Hurt, a person takes the health lying near when no enemy is on top of them.
   if (const PlayerHealth* health = game.player ? game.player->get<PlayerHealth>() : nullptr;
-      health && health->health <= 60 && nearest > 2.f) {
+      health && health->health <= 65 && nearest > 2.f) {
     const Heath* closest = nullptr;
     for (const Heath* h : world().findAll<Heath>()) {
       const float d = flatDistance(at, h->object().position());
@@ -493,7 +493,7 @@ bool Bot::watchForWindUp(Controls& c, MeleeCombatInput& me, const std::vector<Fo
       }
       continue;
     }
-    if (random_.unit() < (resting_ ? 0.9 : 0.75)) {
+    if (random_.unit() < (resting_ ? 0.95 : 0.85)) {
       blockKey_ = me.blockInput.keyboard;
       setBlock(c, blockKey_, true);
       blockUntil_ = now() + double(random_.range(0.5f, 0.9f));

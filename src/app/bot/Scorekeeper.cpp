@@ -65,6 +65,15 @@ void Scorekeeper::afterFrame() {
       endedAt_ = clock.unscaledTime();
       open_->complete = complete;
       open_->gameSeconds = clock.time() - startedAt_;
+      // The last enemy of a level won by a super move is knocked out, not dead: it keeps its
+      // tag (and some health) until the scene goes, and it is beaten all the same.
+      if (complete) {
+        for (SceneObject* e : world().findAllWithTag(Helper::Tags::ENEMY)) {
+          if (!e->get<EnemyHealth>() || std::find(beaten_.begin(), beaten_.end(), e->handle()) != beaten_.end()) continue;
+          beaten_.push_back(e->handle());
+          ++open_->enemiesDefeated;
+        }
+      }
     }
   } else if (clock.unscaledTime() - endedAt_ >= settleFor) {
     note(game);
