@@ -116,16 +116,14 @@ LEVELS = [
      "pickups": [("Sword1", 0, 5, -5), ("Health", 1, 5, 5), ("Bunt", 2, 5, -2)]},
     # More ninjas, on the rooftops: vents and water tanks, four stages.
     {"theme": "Rooftops", "width": 16, "waves": 3,
-     "groups": [["Ninja", "Unarmed"], ["Mutant", "Ninja"], ["Sword", "Sword"],
-                ["Mutant", "Hammar", "Ninja"]],
+     "groups": [["Ninja", "Unarmed"], ["Mutant"], ["Sword", "Sword"], ["Mutant", "Ninja"]],
      "props": [("Vent", 0, -5.5, 5, 1.5, 1.5, 1.5), ("Vent", 1, 5.5, 0, 1.5, 1.5, 1.5),
                ("Vent", 2, -5.5, -4, 1.5, 1.5, 1.5), ("WaterTank", 2, 5.5, 5, 2.5, 3, 2.5),
                ("WaterTank", 3, -5.5, 6, 2.5, 3, 2.5), ("Chimney", 3, 4, -3, 1, 2.5, 1)],
      "pickups": [("Sword0", 0, 5, -4), ("Health", 1, -5, -6), ("Sword1", 2, 5, -6), ("Health", 3, 5, -7)]},
     # The city's plaza, the ninjas' last stand: planters, a fountain and the boss with his guards.
     {"theme": "Plaza", "width": 18, "waves": 3,
-     "groups": [["Unarmed", "Ninja"], ["Sword", "Sword"], ["Mutant", "Ninja", "Torch"],
-                ["Boss", "Ninja"]],
+     "groups": [["Unarmed", "Ninja"], ["Sword", "Sword"], ["Mutant", "Torch"], ["Boss", "Ninja"]],
      "props": [("Planter", 0, -6.5, 0, 2, 0.8, 2), ("Planter", 1, 6.5, 0, 2, 0.8, 2),
                ("Planter", 2, -6.5, 0, 2, 0.8, 2), ("Statue", 2, 5, 6, 1.5, 3, 1.5),
                ("Fountain", 3, 0, 8, 5, 1, 2.5), ("Planter", 3, -6.5, -3, 2, 0.8, 2)],
