@@ -95,7 +95,7 @@ LEVELS = [
      "pickups": [("Sword1", 0, 5, -2), ("Health", 2, -5, -5)]},
     # "at the petrol pump": pump islands to fight round, torches and bats, a kiosk at the back.
     {"theme": "PetrolPump", "width": 18, "waves": 2,
-     "groups": [["Torch"], ["Unarmed", "Torch"], ["Torch", "Bunt"]],
+     "groups": [["Torch"], ["Unarmed", "Torch"], ["Bunt"]],
      "props": [("PumpIsland", 0, -5, 4, 1.2, 1.2, 3), ("PumpIsland", 0, 5, 4, 1.2, 1.2, 3),
                ("PumpIsland", 1, -5, 0, 1.2, 1.2, 3), ("PumpIsland", 1, 5, 0, 1.2, 1.2, 3),
                ("Kiosk", 2, 6, 6, 3, 3, 4), ("Tanker", 2, -6, 2, 2.2, 2.2, 6)],
@@ -109,7 +109,7 @@ LEVELS = [
      "pickups": [("Hammar", 0, 5, 4), ("Sword2", 1, -5, -6), ("Health", 2, 5, -5)]},
     # "ninjas placed in the city": a street of parked cars; star throwers among the fighters.
     {"theme": "CityStreet", "width": 16, "waves": 2,
-     "groups": [["Unarmed", "Ninja"], ["Mutant", "Ninja"], ["Sword", "Sword"]],
+     "groups": [["Unarmed", "Ninja"], ["Mutant"], ["Sword", "Sword"]],
      "props": [("Car", 0, -5.5, 3, 2, 1.4, 4.2), ("Car", 1, 5.5, -2, 2, 1.4, 4.2),
                ("Car", 1, -5.5, 6, 2, 1.4, 4.2), ("Car", 2, -5.5, 1, 2, 1.4, 4.2),
                ("Hydrant", 2, 4, -6, 0.5, 0.8, 0.5)],
@@ -906,9 +906,12 @@ def layout(index, plan):
     for k, kinds in enumerate(groups):
         if "Sword" in kinds and not any(kind.startswith("Sword") and stage == k for kind, stage, _, _ in lying):
             lying.append(("Sword%d" % min(k, 2), k, 2.5, SPAWN_Z + 1 if k == 0 else SWORD_BY_THE_DOOR_Z))
-        # Two or more at once wear a fighter down: such a stage has a health pack to go back to.
-        if len(kinds) >= 2 and not any(kind == "Health" and stage == k for kind, stage, _, _ in lying):
-            lying.append(("Health", k, -2.5, SPAWN_Z + 1 if k == 0 else SWORD_BY_THE_DOOR_Z))
+        # Two or more at once wear a fighter down: such a stage has a health pack to go back to, and
+        # a second one when a mutant or the boss is among them.
+        packs = (1 if len(kinds) >= 2 else 0) + (1 if len(kinds) >= 2 and ({"Mutant", "Boss"} & set(kinds)) else 0)
+        near = SPAWN_Z + 1 if k == 0 else SWORD_BY_THE_DOOR_Z
+        for n in range(packs - sum(1 for kind, stage, _, _ in lying if kind == "Health" and stage == k)):
+            lying.append(("Health", k, -2.5 - 2 * n, near))
     pickups = []
     for n, (kind, stage, x, z) in enumerate(lying):
         y = 0.0 if kind == "Health" else 0.05
