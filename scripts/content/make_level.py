@@ -116,7 +116,7 @@ LEVELS = [
      "pickups": [("Sword1", 0, 5, -5), ("Health", 1, 5, 5), ("Bunt", 2, 5, -2)]},
     # More ninjas, on the rooftops: vents and water tanks, four stages.
     {"theme": "Rooftops", "width": 16, "waves": 3,
-     "groups": [["Ninja", "Unarmed"], ["Mutant"], ["Sword", "Sword"], ["Mutant", "Ninja"]],
+     "groups": [["Ninja", "Unarmed"], ["Mutant"], ["Sword"], ["Mutant", "Ninja"]],
      "props": [("Vent", 0, -5.5, 5, 1.5, 1.5, 1.5), ("Vent", 1, 5.5, 0, 1.5, 1.5, 1.5),
                ("Vent", 2, -5.5, -4, 1.5, 1.5, 1.5), ("WaterTank", 2, 5.5, 5, 2.5, 3, 2.5),
                ("WaterTank", 3, -5.5, 6, 2.5, 3, 2.5), ("Chimney", 3, 4, -3, 1, 2.5, 1)],

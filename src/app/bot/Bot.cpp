@@ -493,7 +493,8 @@ bool Bot::watchForWindUp(Controls& c, MeleeCombatInput& me, const std::vector<Fo
       }
       continue;
     }
-    if (random_.unit() < (resting_ ? 0.95 : 0.85)) {
+    // A blade is watched for more keenly than a fist: one cut costs a fifth of the fighter's health.
+    if (random_.unit() < (swing ? 0.97 : resting_ ? 0.95 : 0.85)) {
       blockKey_ = me.blockInput.keyboard;
       setBlock(c, blockKey_, true);
       blockUntil_ = now() + double(random_.range(0.5f, 0.9f));
