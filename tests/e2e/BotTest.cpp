@@ -167,8 +167,13 @@ TEST(BotGame, TheBalanceReportPlaysEachSeedInEveryFlowAndSumsThemUpInATableAndAC
   }
   EXPECT_NE(md.find("](balance.png)"), std::string::npos) << "the chart beside it";
   // Level 1 has three enemies in two groups; the single arena fights the first group's one only.
-  EXPECT_NE(md.find(" / 3.0 |"), std::string::npos) << md;
-  EXPECT_NE(md.find(" / 1.0 |"), std::string::npos) << md;
+  // Both stage flows beat all three, the last knocked out by the super move in the fade flow.
+  std::size_t allBeaten = 0;
+  for (std::size_t at = md.find("| 3.0 / 3.0 |"); at != std::string::npos; at = md.find("| 3.0 / 3.0 |", at + 1)) {
+    ++allBeaten;
+  }
+  EXPECT_EQ(allBeaten, 2u) << md;
+  EXPECT_NE(md.find("| 1.0 / 1.0 |"), std::string::npos) << md;
   EXPECT_TRUE(std::filesystem::exists(data.path() + "/report/balance.png"));
   EXPECT_GT(std::filesystem::file_size(data.path() + "/report/balance.png"), 1000u);
 }
