@@ -172,7 +172,7 @@ STAGE = 24.0         # length of one stage along +Z; stage k is centred on z = k
 DOOR = 6.0           # width of the doorway from one stage to the next
 THICK = 5.0          # the walls between stages are blocks the doorway runs through; a fighter knocked into one comes out on its own side
 CHECKPOINT_BEYOND = 2.0  # how far past the doorway's far end the next stage's checkpoint lies
-WALL_HEIGHT = 6.0  # high enough that a fighter thrown by a knock-down never flies over into another stage or out
+WALL_HEIGHT = 5.0  # high enough that a fighter thrown by a knock-down does not fly over into another stage or out
 SPAWN_Z = -4.0       # the fighter starts here in stage 0, facing +Z
 SWORD_BY_THE_DOOR_Z = -5.0  # where a stage's sword lies, from its centre: just past its checkpoint
 ENEMY_Z = 2.0        # a group stands this far into its stage, facing the way the player comes

@@ -1,7 +1,8 @@
 // The bot seen from outside: it wins the first level in every level-flow variant from a fresh
 // start and pays out, a recorded game replays to the same result, a kept recording of levels 1-10
 // replays to the byte, the same seed plays the same game, another seed still wins, the sword
-// fighters cut for their fixed cost, and a bad command line or recording is refused with a reason.
+// fighters cut for their fixed cost, the balance report plays every flow and sums it up, and a bad
+// command line or recording is refused with a reason.
 #include <gtest/gtest.h>
 
 #include <filesystem>
