@@ -20,7 +20,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <typeindex>
 #include <vector>
 
 #include "core/Clock.h"
@@ -82,8 +81,15 @@ class Engine {
   bool quitRequested() const { return quit_; }
 
  private:
+  // Services are looked up several times a frame per component (Input::current and friends):
+  // by the address of a variable of their own class, not by comparing type names.
+  template <class T>
+  static const void* serviceKey() {
+    static const char key = 0;
+    return &key;
+  }
   struct Service {
-    std::type_index type;
+    const void* key;
     std::shared_ptr<void> object;
   };
 
@@ -100,14 +106,14 @@ template <class T>
 T& Engine::provide(std::unique_ptr<T> service) {
   T& ref = *service;
   if constexpr (std::is_base_of_v<EngineModule, T>) modules_.push_back(&ref);
-  services_.push_back({std::type_index(typeid(T)), std::shared_ptr<void>(std::move(service))});
+  services_.push_back({serviceKey<T>(), std::shared_ptr<void>(std::move(service))});
   return ref;
 }
 
 template <class T>
 T* Engine::find() const {
   for (const Service& s : services_) {
-    if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.object.get());
+    if (s.key == serviceKey<T>()) return static_cast<T*>(s.object.get());
   }
   return nullptr;
 }

@@ -6,9 +6,11 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/Component.h"
@@ -127,6 +129,10 @@ class SceneObject : public Tracked {
   glm::vec3 localPosition_{0.f};
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};
+  // The component as a T, or nullptr.
+  template <class T>
+  static T* as(Component* c);
+
   mutable glm::mat4 worldMatrix_{1.f};
   mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
   mutable bool matrixStale_ = true;
@@ -136,11 +142,28 @@ class SceneObject : public Tracked {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+namespace detail {
+// A class with a description of its own is found by its type information (the world's lists,
+// a component's recorded class); any other (an interface several components implement) is found
+// by asking each component.
+template <class T>
+concept OwnDescription = std::derived_from<T, Component> && requires { typename T::Self; } &&
+                         std::is_same_v<typename T::Self, T>;
+}  // namespace detail
+
+template <class T>
+T* SceneObject::as(Component* c) {
+  if constexpr (detail::OwnDescription<T>) {
+    if (c->type_) return c->type_->isA(typeOf<T>()) ? static_cast<T*>(c) : nullptr;
+  }
+  return dynamic_cast<T*>(c);
+}
+
 template <class T>
 T* SceneObject::get() const {
   for (const auto& c : components_) {
     if (c->destroyed_) continue;
-    if (auto t = dynamic_cast<T*>(c.get())) return t;
+    if (auto t = as<T>(c.get())) return t;
   }
   return nullptr;
 }
@@ -161,7 +184,7 @@ std::vector<T*> SceneObject::getAllInChildren(bool includeInactive) const {
   visitDepthFirst(includeInactive, [&](const SceneObject& o) {
     for (const auto& c : o.components_) {
       if (c->destroyed_) continue;
-      if (auto t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto t = as<T>(c.get())) out.push_back(t);
     }
     return true;
   });

@@ -155,14 +155,6 @@ class World {
   Timers timers_;
 };
 
-namespace detail {
-// A class with a description of its own is found through the world's lists; any other (an
-// interface several components implement) is found by asking each component.
-template <class T>
-concept OwnDescription = std::derived_from<T, Component> && requires { typename T::Self; } &&
-                         std::is_same_v<typename T::Self, T>;
-}  // namespace detail
-
 template <class T>
 T* World::findFirst(bool includeInactive) const {
   if constexpr (detail::OwnDescription<T>) {

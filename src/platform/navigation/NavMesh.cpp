@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <glm/gtx/component_wise.hpp>
 
@@ -86,6 +87,22 @@ Footprint footprint(const NavObstacleBox& box) {
   return f;
 }
 
+// What carving one obstacle into a tile depends on, exactly as Recast uses it: the outline
+// seen from above, and which of the tile's floor heights its height range takes in (as a range
+// of indexes into the tile's sorted heights).
+struct CarvedPrint {
+  std::vector<float> hull;
+  std::size_t firstHeight, endHeight;
+  friend bool operator==(const CarvedPrint&, const CarvedPrint&) = default;
+};
+
+// A tile's floor: the voxel row of every span of its compact heightfield, sorted, once. It does
+// not depend on the obstacles (they are carved into the finished heightfield).
+struct TileFloor {
+  bool known = false;
+  std::vector<int> rows;
+};
+
 }  // namespace
 
 struct NavMesh::Impl {
@@ -96,9 +113,33 @@ struct NavMesh::Impl {
   float tileWorld = 1.f;
   std::vector<glm::vec3> triMin, triMax;
   dtNavMesh* nav = nullptr;
-  std::vector<std::vector<NavObstacleBox>> carved;  // per tile, the obstacles it was built with
+  // Per tile, what its obstacles carved when it was last built: an obstacle that moves without
+  // changing that (a fence sinking into the floor) leaves the tile as it is.
+  std::vector<std::vector<CarvedPrint>> carved;
+  std::vector<TileFloor> floors;  // per tile
 
   ~Impl() { dtFreeNavMesh(nav); }
+
+  // The bottom of the voxel columns. Recast rounds a surface up to the next voxel boundary.
+  // Authored heights are mostly round numbers, so starting the voxels just short of one puts
+  // them 0.1 voxel above, not 1.
+  float voxelBottom() const { return bmin.y - 0.9f * geometry.settings.cellHeight; }
+
+  // An obstacle blocks floor up to an agent's height below its bottom (the head would hit it).
+  float carveBottom(const Footprint& f) const { return f.minY - geometry.settings.agentHeight; }
+
+  // Nullopt when the tile's floor is not known (its last build stopped short): it is rebuilt.
+  std::optional<CarvedPrint> carvedPrint(const Footprint& f, const TileFloor& floor) const {
+    if (!floor.known) return std::nullopt;
+    // The same arithmetic as Recast's, so that the rows here are the rows it marks.
+    const float ch = geometry.settings.cellHeight;
+    const int minRow = int((carveBottom(f) - voxelBottom()) / ch);
+    const int maxRow = int((f.maxY - voxelBottom()) / ch);
+    auto first = std::lower_bound(floor.rows.begin(), floor.rows.end(), minRow);
+    auto end = std::upper_bound(floor.rows.begin(), floor.rows.end(), maxRow);
+    if (first >= end) return CarvedPrint{f.hull, 0, 0};
+    return CarvedPrint{f.hull, std::size_t(first - floor.rows.begin()), std::size_t(end - floor.rows.begin())};
+  }
 
   float borderWorld() const {
     const NavBuildSettings& s = geometry.settings;
@@ -117,7 +158,7 @@ struct NavMesh::Impl {
   }
 
   // Builds one tile from scratch, with the obstacles that reach into it, and swaps it in.
-  void buildTile(int tx, int tz, const std::vector<NavObstacleBox>& obstacles) {
+  void buildTile(int tx, int tz, const std::vector<Footprint>& obstacles) {
     const NavBuildSettings& s = geometry.settings;
     rcConfig cfg;
     std::memset(&cfg, 0, sizeof cfg);
@@ -141,21 +182,24 @@ struct NavMesh::Impl {
     float x0, z0, x1, z1;
     tileRect(tx, tz, x0, z0, x1, z1, float(cfg.borderSize) * cfg.cs);
     cfg.bmin[0] = x0;
-    // Recast rounds a surface up to the next voxel boundary. Authored heights are mostly round
-    // numbers, so starting the voxels just short of one puts them 0.1 voxel above, not 1.
-    cfg.bmin[1] = bmin.y - 0.9f * cfg.ch;
+    cfg.bmin[1] = voxelBottom();
     cfg.bmin[2] = z0;
     cfg.bmax[0] = x1;
     cfg.bmax[1] = bmax.y + cfg.ch;
     cfg.bmax[2] = z1;
 
     removeTile(tx, tz);
+    TileFloor& floor = floors[std::size_t(tz * tilesX + tx)];
+    floor = {};
     std::vector<int> tris;
     for (std::size_t t = 0; t < triMin.size(); ++t) {
       if (triMax[t].x < x0 || triMin[t].x > x1 || triMax[t].z < z0 || triMin[t].z > z1) continue;
       for (int k = 0; k < 3; ++k) tris.push_back(int(geometry.triangles[t * 3 + std::size_t(k)]));
     }
-    if (tris.empty()) return;
+    if (tris.empty()) {
+      floor.known = true;  // no floor at all: every obstacle carves nothing here
+      return;
+    }
     const int ntris = int(tris.size() / 3);
     const auto* verts = reinterpret_cast<const float*>(geometry.vertices.data());
     const int nverts = int(geometry.vertices.size());
@@ -174,12 +218,14 @@ struct NavMesh::Impl {
     if (!w.compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid, *w.compact)) return;
     rcFreeHeightField(w.solid);
     w.solid = nullptr;
-    // Before erosion, so the agent radius is kept clear around obstacles as around walls. An
-    // obstacle blocks floor up to an agent's height below its bottom (the head would hit it).
-    for (const NavObstacleBox& box : obstacles) {
-      Footprint f = footprint(box);
-      rcMarkConvexPolyArea(&ctx, f.hull.data(), int(f.hull.size() / 3), f.minY - s.agentHeight, f.maxY,
-                           RC_NULL_AREA, *w.compact);
+    for (int i = 0; i < w.compact->spanCount; ++i) floor.rows.push_back(int(w.compact->spans[i].y));
+    std::sort(floor.rows.begin(), floor.rows.end());
+    floor.rows.erase(std::unique(floor.rows.begin(), floor.rows.end()), floor.rows.end());
+    floor.known = true;
+    // Before erosion, so the agent radius is kept clear around obstacles as around walls.
+    for (const Footprint& f : obstacles) {
+      rcMarkConvexPolyArea(&ctx, f.hull.data(), int(f.hull.size() / 3), carveBottom(f), f.maxY, RC_NULL_AREA,
+                           *w.compact);
     }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *w.compact)) return;
     if (!rcBuildDistanceField(&ctx, *w.compact)) return;
@@ -296,6 +342,7 @@ std::shared_ptr<NavMesh> NavMesh::build(NavGeometry geometry) {
     return mesh;
   }
   m.carved.assign(std::size_t(m.tilesX * m.tilesZ), {});
+  m.floors.assign(std::size_t(m.tilesX * m.tilesZ), {});
   for (int z = 0; z < m.tilesZ; ++z) {
     for (int x = 0; x < m.tilesX; ++x) m.buildTile(x, z, {});
   }
@@ -331,25 +378,30 @@ int NavMesh::polygonCount() const {
 int NavMesh::applyObstacles(const std::vector<NavObstacleBox>& obstacles) {
   Impl& m = *impl_;
   if (!m.nav) return 0;
-  std::vector<Footprint> prints;
-  prints.reserve(obstacles.size());
-  for (const NavObstacleBox& b : obstacles) prints.push_back(footprint(b));
+  std::vector<Footprint> footprints;
+  footprints.reserve(obstacles.size());
+  for (const NavObstacleBox& b : obstacles) footprints.push_back(footprint(b));
   const float grow = m.borderWorld();
   int rebuilt = 0;
   for (int z = 0; z < m.tilesZ; ++z) {
     for (int x = 0; x < m.tilesX; ++x) {
       float x0, z0, x1, z1;
       m.tileRect(x, z, x0, z0, x1, z1, grow);
-      std::vector<NavObstacleBox> here;
-      for (std::size_t i = 0; i < obstacles.size(); ++i) {
-        const Footprint& f = prints[i];
+      std::vector<Footprint> here;
+      std::vector<CarvedPrint> carves;
+      const std::size_t tile = std::size_t(z * m.tilesX + x);
+      bool known = true;
+      for (const Footprint& f : footprints) {
         if (f.maxX < x0 || f.minX > x1 || f.maxZ < z0 || f.minZ > z1) continue;
-        here.push_back(obstacles[i]);
+        here.push_back(f);
+        const auto print = m.carvedPrint(f, m.floors[tile]);
+        known = known && print;
+        if (print) carves.push_back(*print);
       }
-      auto& was = m.carved[std::size_t(z * m.tilesX + x)];
-      if (here == was) continue;
+      auto& was = m.carved[tile];
+      if (known && carves == was) continue;
       m.buildTile(x, z, here);
-      was = std::move(here);
+      was = std::move(carves);
       ++rebuilt;
     }
   }

@@ -1,5 +1,5 @@
-// The nav mesh: what is baked into it, path queries against it, obstacles shown and hidden
-// at run time, and a mesh built on another thread from a parsed scene.
+// The nav mesh: what is baked into it, path queries against it, obstacles shown, hidden and
+// moved at run time, and a mesh built on another thread from a parsed scene.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -43,6 +43,26 @@ TEST_F(NavMeshTest, ShownFenceBlocksAndHiddenFenceDoesNot) {
     NavPath path;
     EXPECT_EQ(nav().calculatePath({-5, 0, 0}, {5, 0, 0}, path), c.complete);
     EXPECT_EQ(path.status, c.complete ? NavPathStatus::Complete : NavPathStatus::Partial);
+  }
+}
+
+// A fence that sinks into the floor, as a level's gate opens, blocks until its top is below
+// the floor, and again when it comes back up; moved aside it blocks nothing. Tiles an obstacle's
+// move leaves as they were are not rebuilt, so each step here must still be told apart.
+TEST_F(NavMeshTest, ASinkingFenceBlocksUntilItsTopIsBelowTheFloor) {
+  SceneObject& gate = fence("Fence", {0, 0, 0}, {0.3f, 2, 40});
+  struct Case {
+    glm::vec3 at;
+    bool complete;
+  };
+  // The fence is 2 m high: standing, its centre is 1 m up.
+  for (Case c : {Case{{0, 1, 0}, false}, Case{{0, 0.4f, 0}, false}, Case{{0, -0.9f, 0}, false},
+                 Case{{0, -1.2f, 0}, true}, Case{{0, -1.5f, 0}, true}, Case{{0, 1, 0}, false},
+                 Case{{8, 1, 0}, true}, Case{{0, 1, 0}, false}}) {
+    SCOPED_TRACE(testing::Message() << "fence at " << c.at.x << ", " << c.at.y);
+    gate.setPosition(c.at);
+    NavPath path;
+    EXPECT_EQ(nav().calculatePath({-5, 0, 0}, {5, 0, 0}, path), c.complete);
   }
 }
 
