@@ -11,6 +11,7 @@
 #include "core/Commands.h"
 #include "core/Engine.h"
 #include "core/Log.h"
+#include "ui/Layout.h"
 #include "core/SceneObject.h"
 #include "prefs/Prefs.h"
 #include "scenes/SceneDirector.h"
@@ -296,6 +297,15 @@ void Console::registerBuiltins() {
   commands::add("count-tag", [needs](const Args& a) {
     if (auto u = needs(a, 1, "count-tag <tag>"); !u.empty()) return u;
     return std::to_string(world().countWithTag(a[0]));
+  });
+  commands::add("area", [needs](const Args& a) {
+    if (auto u = needs(a, 1, "area <object>"); !u.empty()) return u;
+    std::string why;
+    SceneObject* o = commands::findObject(a[0], &why);
+    if (!o) return error(why);
+    const ScreenArea r = ui::areaOf(*o);
+    return commands::format(double(r.x)) + "," + commands::format(double(r.y)) + "," +
+           commands::format(double(r.width)) + "," + commands::format(double(r.height));
   });
   commands::add("log", [](const Args&) {
     std::string out;

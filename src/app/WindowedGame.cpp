@@ -4,6 +4,9 @@
 
 #include <poll.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -24,7 +27,30 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+#ifdef __EMSCRIPTEN__
+// The browser owns the loop: it calls one frame per display refresh, after main has returned.
+struct BrowserLoop {
+  Engine* engine;
+  Clock::time_point last;
+};
+
+void browserFrame(void* arg) {
+  auto* loop = static_cast<BrowserLoop*>(arg);
+  const auto now = Clock::now();
+  loop->engine->frame(std::chrono::duration<double>(now - loop->last).count());
+  loop->last = now;
+  if (loop->engine->quitRequested()) emscripten_cancel_main_loop();
+}
+#endif
+
 int play(Engine& engine, RenderModule& view, const WindowOptions& o) {
+#ifdef __EMSCRIPTEN__
+  (void)view;
+  (void)o;
+  // Lives as long as the page: the engine it drives is kept alive by main.
+  emscripten_set_main_loop_arg(browserFrame, new BrowserLoop{&engine, Clock::now()}, 0, false);
+  return 0;
+#endif
   const auto frameBudget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o.fps));
   auto last = Clock::now();
   while (!engine.quitRequested()) {
@@ -117,6 +143,12 @@ int runWindowed(Engine& engine, const WindowOptions& o) {
   settings.height = o.height;
   settings.vsync = o.vsync;
   settings.hidden = o.hidden;
+#ifdef __EMSCRIPTEN__
+  // A page's window is the browser's viewport, whatever size the phone has, and follows it.
+  settings.width = EM_ASM_INT({ return window.innerWidth; });
+  settings.height = EM_ASM_INT({ return window.innerHeight; });
+  settings.resizable = true;
+#endif
   std::string why;
   RenderModule* view = startWindow(engine, settings, &why);
   if (!view) {

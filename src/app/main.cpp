@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "Console.h"
 #include "GameComponents.h"
 #include "Options.h"
+#include "PageHooks.h"
 #include "WindowedGame.h"
 #include "Platform.h"
 #include "bot/PlayRun.h"
@@ -155,7 +157,8 @@ int main(int argc, char** argv) {
   // replays run headless at the fixed step.
   const bool windowed = !o.headless && !o.bot && !replay && wb::app::windowAvailable();
 
-  wb::Engine engine(o.seed);
+  auto engineOwner = std::make_unique<wb::Engine>(o.seed);
+  wb::Engine& engine = *engineOwner;
   wb::PlatformOptions platform;
   // Console scripts keep the fixed background-load frames, so a script sees the same game in a window.
   platform.headless = !windowed || o.exec.has_value();
@@ -183,7 +186,13 @@ int main(int argc, char** argv) {
     w.screenshotFile = o.screenshotFile;
     w.width = o.windowWidth;
     w.height = o.windowHeight;
-    return wb::app::runWindowed(engine, w);
+    wb::app::offerConsoleToPage(engine, 1.0 / o.fps);
+    const int code = wb::app::runWindowed(engine, w);
+#ifdef __EMSCRIPTEN__
+    // The browser goes on calling frames after main returns, so the engine outlives it.
+    if (code == 0) static_cast<void>(engineOwner.release());
+#endif
+    return code;
   }
   if (o.exec) return runConsole(engine, o);
   if (o.bot || replay) return runPlay(engine, o, replay ? &*replay : nullptr, std::move(startValues));

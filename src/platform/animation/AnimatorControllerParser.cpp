@@ -41,7 +41,9 @@ class Reader {
   }
 
   void allowOnly(std::initializer_list<const char*> keys) {
-    for (const auto& [key, value] : j_.items()) {
+    for (const auto& item : j_.items()) {
+      // A named copy, not a structured binding: clang 14 cannot capture those in a lambda.
+      const std::string& key = item.key();
       if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; }) != keys.end()) continue;
       std::string list;
       for (const char* k : keys) list += (list.empty() ? "" : ", ") + std::string(k);

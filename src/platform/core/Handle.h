@@ -65,6 +65,10 @@ class Ref {
 template <>
 struct std::hash<wb::HandleId> {
   std::size_t operator()(const wb::HandleId& h) const noexcept {
-    return (std::size_t(h.generation) << 32) ^ h.index;
+    // Widened first: shifting a 32-bit size_t by 32 is undefined (the browser's size_t is
+    // 32-bit), and folding keeps the generation there. 64-bit keeps its old values.
+    const std::uint64_t both = (std::uint64_t(h.generation) << 32) ^ h.index;
+    if constexpr (sizeof(std::size_t) >= sizeof(std::uint64_t)) return std::size_t(both);
+    return std::size_t(both ^ (both >> 32));
   }
 };

@@ -11,9 +11,20 @@
 // resumes frames later, when what it acts on may have been destroyed.
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+// libc++ 13 (the browser toolchain's) keeps coroutines in the technical-specification header.
+#if __has_include(<coroutine>) && !defined(__EMSCRIPTEN__)
+#include <coroutine>
+#else
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 
 namespace wb {
 

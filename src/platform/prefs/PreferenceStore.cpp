@@ -6,6 +6,9 @@
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <cmath>
@@ -128,8 +131,10 @@ bool pathTaken(const fs::path& path) {
 
 // 0, or the errno. Never replaces an existing file: an earlier aside file must survive.
 int renameNoReplace(const fs::path& from, const fs::path& to) {
+#ifndef __EMSCRIPTEN__
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
   // The file system cannot refuse atomically; checking first leaves only a race with
   // another copy of the game moving the same file at the same instant.
   if (pathTaken(to)) return EEXIST;
@@ -442,6 +447,16 @@ bool PreferenceStore::Impl::load(std::string* error) {
   return true;
 }
 
+// A browser keeps files in memory; a changed store asks the page to copy the files to
+// IndexedDB, so that what was committed survives a reload.
+static void announceWritten(const fs::path& file) {
+#ifdef __EMSCRIPTEN__
+  if (!file.empty()) EM_ASM({ if (Module.wbFilesChanged) Module.wbFilesChanged(); });
+#else
+  (void)file;
+#endif
+}
+
 void PreferenceStore::Impl::logFailure(int rc, const std::string& what, const std::string& reason) {
   if (!loggedFailures.insert(rc & 0xff).second) return;
   std::string where = file.empty() ? std::string("the store in memory") : file.string();
@@ -454,7 +469,10 @@ void PreferenceStore::Impl::run(sqlite3_stmt* statement, const std::string& what
   std::string reason = rc == SQLITE_DONE ? std::string() : describe(db.get(), rc);
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
-  if (rc == SQLITE_DONE) return;
+  if (rc == SQLITE_DONE) {
+    if (commitDepth == 0 && writable) announceWritten(file);
+    return;
+  }
   if (commitDepth > 0 && sqlite3_get_autocommit(db.get())) commitLost = true;
   logFailure(rc, what, reason);
 }
@@ -478,6 +496,7 @@ void PreferenceStore::Impl::endCommit() {
     sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
   }
   commitLost = false;
+  announceWritten(file);
 }
 
 void PreferenceStore::Impl::write(std::string_view key, Value value) {

@@ -2,7 +2,12 @@
 // Internal to render/*.cpp: no header that the game includes may include this one.
 #pragma once
 
+// The browser's OpenGL ES 3.0 has every function and constant below under the same names.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <GL/glcorearb.h>
+#endif
 
 namespace wb::gl {
 

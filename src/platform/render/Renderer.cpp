@@ -209,9 +209,22 @@ MeshData makeDisc(int segments) {
   return m;
 }
 
+// The shaders are written once, in the desktop's GLSL 3.30. The browser's OpenGL ES 3.0 takes
+// the same text under its own version line, with the precision ES asks for.
+std::string forThisContext(const char* source) {
+  std::string text(source);
+#ifdef __EMSCRIPTEN__
+  const std::string desktop = "#version 330 core\n";
+  if (text.rfind(desktop, 0) == 0) text.replace(0, desktop.size(), "#version 300 es\nprecision highp float;\nprecision highp int;\n");
+#endif
+  return text;
+}
+
 GLuint compile(GLenum kind, const char* source, std::string* why) {
   GLuint s = gl::CreateShader(kind);
-  gl::ShaderSource(s, 1, &source, nullptr);
+  const std::string text = forThisContext(source);
+  const char* chars = text.c_str();
+  gl::ShaderSource(s, 1, &chars, nullptr);
   gl::CompileShader(s);
   GLint ok = 0;
   gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);

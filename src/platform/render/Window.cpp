@@ -47,9 +47,18 @@ Window::~Window() {
 
 std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string* why) {
   if (!videoUp(why)) return nullptr;
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 is OpenGL ES 3.0; a desktop core profile request fails in a browser.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  constexpr const char* kContextName = "an OpenGL ES 3.0 (WebGL 2) context";
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  constexpr const char* kContextName = "an OpenGL 3.3 core context";
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -69,7 +78,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
   }
   w->impl_->context = SDL_GL_CreateContext(w->impl_->window);
   if (!w->impl_->context) {
-    if (why) *why = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+    if (why) *why = std::string("cannot make ") + kContextName + ": " + SDL_GetError();
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);

@@ -13,6 +13,12 @@ namespace wb {
 
 namespace {
 constexpr float kHeldProgress = 0.9f;
+// The browser build has no threads: a load there is parsed in the frame that takes it.
+#ifdef __EMSCRIPTEN__
+constexpr std::launch kWorkerLaunch = std::launch::deferred;
+#else
+constexpr std::launch kWorkerLaunch = std::launch::async;
+#endif
 
 bool isIndex(const std::string& s) {
   return !s.empty() && s.size() < 6 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
@@ -87,7 +93,7 @@ std::shared_ptr<SceneLoad> SceneDirector::start(const std::string& nameOrIndex, 
   p->askedAtFrame = engine_.clock().frameCount();
   // The worker gets copies of what it needs: it must not touch live objects.
   auto preparers = preparers_;
-  p->work = std::async(std::launch::async, [name, filler, preparers]() {
+  p->work = std::async(kWorkerLaunch, [name, filler, preparers]() {
     Pending::Result r;
     if (filler) {
       r.scene = SceneDefinition{name, "", {}};
@@ -128,7 +134,8 @@ void SceneDirector::deliverEvents() {
       ready = elapsed >= options_.loadFrames;
       if (!ready) p.load->progress_ = kHeldProgress * float(elapsed) / float(options_.loadFrames);
     } else {
-      ready = p.work.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+      // A deferred load (no threads) runs when it is taken, so it is always ready.
+      ready = p.work.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
     }
     if (!ready || (p.background && !p.load->allowActivation)) {
       if (ready) p.load->progress_ = kHeldProgress;

@@ -6,6 +6,9 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -65,7 +68,11 @@ bool DeviceServices::openLink(std::string_view url) {
     log::line("open link: " + std::string(url));
     return true;
   }
+#ifdef __EMSCRIPTEN__
+  log::line("open link: " + std::string(url) + " (in a new tab)");
+#else
   log::line("open link: " + std::string(url) + " (with " + opener_ + ")");
+#endif
   return launch(std::string(url));
 }
 
@@ -91,6 +98,15 @@ std::string resolve(const std::string& program) {
 }  // namespace
 
 bool DeviceServices::launch(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+  // A page has no programs to start: the browser opens the link in a new tab.
+  // (A blocked pop-up gives null; "noopener" would give null always, so the opener is cut here.)
+  return EM_ASM_INT({
+    var tab = window.open(UTF8ToString($0), "_blank");
+    if (tab) tab.opener = null;
+    return tab ? 1 : 0;
+  }, url.c_str()) != 0;
+#endif
   const std::string path = resolve(opener_);
   if (path.empty()) {
     log::line("cannot open links: " + opener_ + " is not installed");

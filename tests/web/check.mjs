@@ -1,0 +1,195 @@
+// The browser build in headless Chromium on a phone-sized touch screen: the page boots to the
+// main menu and draws it, taps open a level and start the fight, the stick moves the fighter and
+// the punch button hurts an enemy, saved progress survives a reload, and the bot plays a level.
+// Inputs are real touch events; the game's console (wb_console) only reads what a player sees.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { createRequire } from "node:module";
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import path from "node:path";
+
+const require = createRequire(path.join(process.env.WB_DRIVER, "node_modules") + "/");
+const { chromium } = require("playwright-core");
+
+const site = process.env.WB_SITE;
+const phone = { width: 844, height: 390 };  // a phone held sideways, in CSS pixels
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
+
+let server, base, browser, context, page;
+
+function serve() {
+  return new Promise((resolve) => {
+    server = createServer(async (req, res) => {
+      const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
+      const file = path.join(site, name === "/" ? "index.html" : path.normalize(name));
+      if (!file.startsWith(path.resolve(site))) return res.writeHead(403).end();
+      try {
+        const body = await readFile(file);
+        res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" }).end(body);
+      } catch {
+        res.writeHead(404).end();
+      }
+    });
+    server.listen(0, "127.0.0.1", () => resolve(`http://127.0.0.1:${server.address().port}/`));
+  });
+}
+
+const con = (line) => page.evaluate((l) => Module.ccall("wb_console", "string", ["string"], [l]), line);
+
+async function until(what, check, ms = 30000) {
+  const end = Date.now() + ms;
+  let last;
+  while (Date.now() < end) {
+    last = await check();
+    if (last) return last;
+    await page.waitForTimeout(100);
+  }
+  assert.fail(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
+}
+
+async function centreOf(object) {
+  const answer = await con(`area ${object}`);
+  const [x, y, w, h] = answer.split(",").map(Number);
+  assert.ok(w > 0 && h > 0, `${object} has an area on the screen: ${answer}`);
+  return { x: x + w / 2, y: y + h / 2 };
+}
+
+// Taps an object where the game draws it, once its show animation has settled.
+async function tap(object) {
+  await until(`${object} to be shown`, async () => (await con(`active ${object}`)) === "true");
+  let at = await centreOf(object);
+  for (;;) {
+    await page.waitForTimeout(300);
+    const now = await centreOf(object);
+    if (Math.abs(now.x - at.x) < 0.5 && Math.abs(now.y - at.y) < 0.5) break;
+    at = now;
+  }
+  await page.touchscreen.tap(at.x, at.y);
+  return at;
+}
+
+async function touch(cdp, type, points) {
+  await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: 1 })) });
+}
+
+// What a screenshot holds: distinct colours, and the share of its most common colour.
+async function pictureFacts(png) {
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + data;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, img.width, img.height).data;
+    const counts = new Map();
+    for (let i = 0; i < px.length; i += 4) {
+      const k = (px[i] >> 3) * 1024 + (px[i + 1] >> 3) * 32 + (px[i + 2] >> 3);
+      counts.set(k, (counts.get(k) || 0) + 1);
+    }
+    return { colours: counts.size, commonest: Math.max(...counts.values()) / (px.length / 4), width: img.width, height: img.height };
+  }, png.toString("base64"));
+}
+
+async function openPage(query = "") {
+  page = await context.newPage();
+  page.on("pageerror", (e) => console.log("page error:", e.message));
+  await page.goto(base + query);
+}
+
+async function bootToMenu() {
+  await until("the game to start", () => page.evaluate(() => window.wbStarted === true), 60000);
+  await until("the main menu", async () => (await con("scene")) === "MainMenu 0");
+}
+
+before(async () => {
+  base = await serve();
+  browser = await chromium.launch({
+    executablePath: process.env.WB_CHROMIUM,
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"],
+  });
+  context = await browser.newContext({ viewport: phone, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+  await openPage();
+});
+
+after(async () => {
+  if (process.env.WB_WEB_SHOTS && page) await page.screenshot({ path: path.join(process.env.WB_WEB_SHOTS, "last.png") });
+  await browser?.close();
+  server?.close();
+});
+
+test("the page boots to a drawn main menu the size of the phone's screen", async () => {
+  await bootToMenu();
+  assert.match(await con("screen"), new RegExp(`^${phone.width} ${phone.height} `));
+  await page.waitForTimeout(500);
+  const facts = await pictureFacts(await page.screenshot());
+  assert.ok(facts.colours > 20 && facts.commonest < 0.9, `the menu is drawn: ${JSON.stringify(facts)}`);
+  assert.notEqual(await con("text UI/MainMenuPanel/Cash/CoinTxt"), "");
+});
+
+test("taps choose a fighter and a level and start the fight, with touch controls shown", async () => {
+  await con("prefs.set Cash int 1234");
+  await tap("UI/MainMenuPanel/PlayBtn");
+  await tap("UI/CharacterSelectionPanel/SelectBtn");
+  await tap("UI/LevelSelectionPanel/Levels/Level1");
+  await until("the level", async () => (await con("scene")).startsWith("Level "));
+  await tap("UI/IntroductionPanel/StartBtn");
+  await until("the fight's controls", async () => (await con("active UI/GamePlayPanel/Controls")) === "true");
+  assert.equal(await con("active UI/GamePlayPanel/Controls/PunchBtn"), "true");
+  const stick = await centreOf("UI/GamePlayPanel/Controls/MoveStick");
+  const punch = await centreOf("UI/GamePlayPanel/Controls/PunchBtn");
+  // The phone layout: the stick low on the left, the strikes low on the right.
+  assert.ok(stick.x < phone.width / 2 && stick.y > phone.height / 2, `stick at ${JSON.stringify(stick)}`);
+  assert.ok(punch.x > phone.width / 2 && punch.y > phone.height / 2, `punch at ${JSON.stringify(punch)}`);
+  const facts = await pictureFacts(await page.screenshot(process.env.WB_WEB_SHOTS ? { path: path.join(process.env.WB_WEB_SHOTS, "fight.png") } : {}));
+  assert.ok(facts.colours > 20 && facts.commonest < 0.9, `the fight is drawn: ${JSON.stringify(facts)}`);
+});
+
+test("the stick walks the fighter and the punch button hurts an enemy", async () => {
+  const cdp = await context.newCDPSession(page);
+  const player = "@tag:Player#0";
+  const start = (await con(`get ${player} transform position`)).split(",").map(Number);
+  const stick = await centreOf("UI/GamePlayPanel/Controls/MoveStick");
+  await touch(cdp, "touchStart", [stick]);
+  await touch(cdp, "touchMove", [{ x: stick.x, y: stick.y - 60 }]);
+  await page.waitForTimeout(1500);
+  await touch(cdp, "touchEnd", []);
+  const moved = (await con(`get ${player} transform position`)).split(",").map(Number);
+  const walked = Math.hypot(moved[0] - start[0], moved[2] - start[2]);
+  assert.ok(walked > 0.5, `the fighter walked ${walked} m`);
+
+  const enemies = Number(await con("count-tag Enemy"));
+  assert.ok(enemies > 0, "enemies are out");
+  const healthOf = async () => {
+    const all = [];
+    for (let i = 0; i < enemies; ++i) all.push(Number(await con(`get @tag:Enemy#${i} HealthManager health`)));
+    return all;
+  };
+  const before = await healthOf();
+  const punch = await centreOf("UI/GamePlayPanel/Controls/PunchBtn");
+  await until("an enemy's health to fall", async () => {
+    await page.touchscreen.tap(punch.x, punch.y);
+    const now = await healthOf();
+    return now.some((h, i) => h < before[i]) && now;
+  }, 45000);
+});
+
+test("saved progress survives a reload", async () => {
+  // The fighter chosen by tapping, and the cash set before, were both committed to the store.
+  await until("the save to reach IndexedDB", () => page.evaluate(() => window.wbSaves > 0));
+  await page.close();
+  await openPage();
+  await bootToMenu();
+  assert.equal(await con("prefs.get Cash int"), "1234");
+  assert.equal(await con("text UI/MainMenuPanel/Cash/CoinTxt"), "1234");
+  assert.equal(await con("prefs.has selectedCharacter"), "true");
+});
+
+test("the bot plays a level in the page", async () => {
+  await page.close();
+  await openPage("?args=--headless%20--bot%20--levels%201");
+  const line = await until("the bot's summary", () =>
+    page.evaluate(() => window.wbLines.find((l) => /^level 1: (complete|failed)/.test(l))), 120000);
+  assert.match(line, /^level 1: (complete|failed), stars \d, score \d+/);
+});
