@@ -22,8 +22,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* wb_console(const char* line) {
   return lastAnswer.c_str();
 }
 
+// From web/page-library.js: referencing it links the page JavaScript that SDL needs.
+extern "C" void wb_page_library();
+
 namespace wb::app {
 void offerConsoleToPage(Engine& engine, double frameTime) {
+  wb_page_library();
   pageConsole = std::make_unique<Console>(engine, frameTime);
 }
 }  // namespace wb::app

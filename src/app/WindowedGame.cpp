@@ -8,7 +8,9 @@
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -144,10 +146,18 @@ int runWindowed(Engine& engine, const WindowOptions& o) {
   settings.vsync = o.vsync;
   settings.hidden = o.hidden;
 #ifdef __EMSCRIPTEN__
-  // A page's window is the browser's viewport, whatever size the phone has, and follows it.
-  settings.width = EM_ASM_INT({ return window.innerWidth; });
-  settings.height = EM_ASM_INT({ return window.innerHeight; });
-  settings.resizable = true;
+  // The page's canvas fills the browser's viewport, and the game draws at the desktop's 720
+  // pixels on the viewport's shorter side (its screens are laid out for that), stretched to fit.
+  // SDL maps touches and clicks from the viewport to these pixels.
+  const double viewW = EM_ASM_DOUBLE({ return window.innerWidth; });
+  const double viewH = EM_ASM_DOUBLE({ return window.innerHeight; });
+  if (viewW > 0 && viewH > 0) {
+    const double scale = 720.0 / std::min(viewW, viewH);
+    settings.width = int(std::lround(viewW * scale));
+    settings.height = int(std::lround(viewH * scale));
+  }
+  // A resizable window would take the viewport's own size instead.
+  settings.resizable = false;
 #endif
   std::string why;
   RenderModule* view = startWindow(engine, settings, &why);

@@ -30,6 +30,22 @@ std::vector<float> vec(const std::string& text) {
   return v;
 }
 
+// What a touch check needs to aim at a button: its place on the screen.
+TEST(GameConsole, AreaGivesWhereAButtonIsOnTheScreenAndRefusesWhatIsNot) {
+  auto a = play("screen 1600 720\narea UI/MainMenuPanel/PlayBtn\narea UI/NoSuchPanel\narea\n");
+  ASSERT_EQ(a.size(), 4u);
+  const std::vector<float> r = vec(a[1]);
+  ASSERT_EQ(r.size(), 4u) << a[1];
+  EXPECT_GT(r[2], 0.f);
+  EXPECT_GT(r[3], 0.f);
+  EXPECT_GE(r[0], 0.f);
+  EXPECT_GE(r[1], 0.f);
+  EXPECT_LE(r[0] + r[2], 1600.f) << "inside the screen asked for";
+  EXPECT_LE(r[1] + r[3], 720.f);
+  EXPECT_EQ(a[2].rfind("error:", 0), 0u) << a[2];
+  EXPECT_EQ(a[3].rfind("error: usage: area", 0), 0u) << a[3];
+}
+
 TEST(GameConsole, ThePhysicsDemoSettlesTriggersAndWalksRoundTheShownFenceOnly) {
   auto a = play("load PhysicsDemo\nstep 3\nget Crate transform position\nlog\n");
   ASSERT_EQ(a.size(), 4u);

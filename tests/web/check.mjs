@@ -48,11 +48,21 @@ async function until(what, check, ms = 30000) {
   assert.fail(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
 }
 
+// The game draws 720 pixels on the screen's shorter side; the page stretches that to the phone.
+async function cssPerGamePixel() {
+  const [w] = (await con("screen")).split(" ").map(Number);
+  return phone.width / w;
+}
+
+// The centre of an object in the page's CSS pixels, where a finger would touch it.
 async function centreOf(object) {
   const answer = await con(`area ${object}`);
   const [x, y, w, h] = answer.split(",").map(Number);
   assert.ok(w > 0 && h > 0, `${object} has an area on the screen: ${answer}`);
-  return { x: x + w / 2, y: y + h / 2 };
+  const k = await cssPerGamePixel();
+  const at = { x: (x + w / 2) * k, y: (y + h / 2) * k };
+  assert.ok(at.x > 0 && at.y > 0 && at.x < phone.width && at.y < phone.height, `${object} is on the screen: ${answer}`);
+  return at;
 }
 
 // Taps an object where the game draws it, once its show animation has settled.
@@ -92,7 +102,10 @@ async function pictureFacts(png) {
   }, png.toString("base64"));
 }
 
+let openedAt = 0;
+
 async function openPage(query = "") {
+  openedAt = Date.now();
   page = await context.newPage();
   page.on("pageerror", (e) => console.log("page error:", e.message));
   await page.goto(base + query);
@@ -120,8 +133,12 @@ after(async () => {
 });
 
 test("the page boots to a drawn main menu the size of the phone's screen", async () => {
+  await until("the game to start", () => page.evaluate(() => window.wbStarted === true), 60000);
+  const started = Date.now() - openedAt;
   await bootToMenu();
-  assert.match(await con("screen"), new RegExp(`^${phone.width} ${phone.height} `));
+  console.log(`load: ${started} ms to the game's start, ${Date.now() - openedAt} ms to the main menu`);
+  const drawn = Math.round((phone.width * 720) / phone.height);
+  assert.match(await con("screen"), new RegExp(`^${drawn} 720 `), "720 rows, the phone's shape");
   await page.waitForTimeout(500);
   const facts = await pictureFacts(await page.screenshot());
   assert.ok(facts.colours > 20 && facts.commonest < 0.9, `the menu is drawn: ${JSON.stringify(facts)}`);
@@ -135,13 +152,17 @@ test("taps choose a fighter and a level and start the fight, with touch controls
   await tap("UI/LevelSelectionPanel/Levels/Level1");
   await until("the level", async () => (await con("scene")).startsWith("Level "));
   await tap("UI/IntroductionPanel/StartBtn");
-  await until("the fight's controls", async () => (await con("active UI/GamePlayPanel/Controls")) === "true");
+  // (`active` answers for the object itself: the panel above is what the fight shows.)
+  await until("the fight's panel", async () => (await con("active UI/GamePlayPanel")) === "true");
+  assert.equal(await con("active UI/GamePlayPanel/Controls"), "true");
   assert.equal(await con("active UI/GamePlayPanel/Controls/PunchBtn"), "true");
+  assert.equal(await con("device"), "Touch", "the taps made this a touch game");
   const stick = await centreOf("UI/GamePlayPanel/Controls/MoveStick");
   const punch = await centreOf("UI/GamePlayPanel/Controls/PunchBtn");
   // The phone layout: the stick low on the left, the strikes low on the right.
   assert.ok(stick.x < phone.width / 2 && stick.y > phone.height / 2, `stick at ${JSON.stringify(stick)}`);
   assert.ok(punch.x > phone.width / 2 && punch.y > phone.height / 2, `punch at ${JSON.stringify(punch)}`);
+  await page.waitForTimeout(1000);  // the fight's panel scales in
   const facts = await pictureFacts(await page.screenshot(process.env.WB_WEB_SHOTS ? { path: path.join(process.env.WB_WEB_SHOTS, "fight.png") } : {}));
   assert.ok(facts.colours > 20 && facts.commonest < 0.9, `the fight is drawn: ${JSON.stringify(facts)}`);
 });
@@ -151,8 +172,12 @@ test("the stick walks the fighter and the punch button hurts an enemy", async ()
   const player = "@tag:Player#0";
   const start = (await con(`get ${player} transform position`)).split(",").map(Number);
   const stick = await centreOf("UI/GamePlayPanel/Controls/MoveStick");
+  // A thumb pushing the stick up, over a few frames, held, then lifted.
   await touch(cdp, "touchStart", [stick]);
-  await touch(cdp, "touchMove", [{ x: stick.x, y: stick.y - 60 }]);
+  for (let i = 1; i <= 5; ++i) {
+    await page.waitForTimeout(30);
+    await touch(cdp, "touchMove", [{ x: stick.x, y: stick.y - 10 * i }]);
+  }
   await page.waitForTimeout(1500);
   await touch(cdp, "touchEnd", []);
   const moved = (await con(`get ${player} transform position`)).split(",").map(Number);

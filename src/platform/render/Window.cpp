@@ -66,7 +66,11 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_OPENGL;
+#ifndef __EMSCRIPTEN__
+  // In a page this would multiply the canvas by the phone's pixel ratio (three times 720 rows).
+  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
   std::unique_ptr<Window> w(new Window());

@@ -89,7 +89,8 @@ TEST_F(TriggerTest, HandlersThatDestroyOrHideEitherSideCrashNoOne) {
     body(b, 1.f, false).velocity = {5, 0, 0};
     Ref<TriggerJournal> gateJournal(g.add<TriggerJournal>());
     Ref<TriggerJournal> ballJournal(b.add<TriggerJournal>());
-    gateJournal->onEnter = [&, gate = Ref<SceneObject>(g), ball = Ref<SceneObject>(b)](Collider&) {
+    // A named copy: clang 14 cannot capture a structured binding.
+    gateJournal->onEnter = [&, act = act, gate = Ref<SceneObject>(g), ball = Ref<SceneObject>(b)](Collider&) {
       act(world(), *gate, *ball);
     };
     physicsFrames(100);
