@@ -79,6 +79,16 @@ async function tap(object) {
   return at;
 }
 
+// A full-screen ad (the simulated networks' test screen) covers the game when a level opens;
+// a person closes it with its button.
+const adScreen = '"Test ads/FullScreen"';
+async function closeAnyAd() {
+  if ((await con(`active ${adScreen}`)) !== "true") return false;
+  await tap('"Test ads/FullScreen/Close"');
+  await until("the ad to close", async () => (await con(`active ${adScreen}`)) !== "true");
+  return true;
+}
+
 async function touch(cdp, type, points) {
   await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: 1 })) });
 }
@@ -151,6 +161,9 @@ test("taps choose a fighter and a level and start the fight, with touch controls
   await tap("UI/CharacterSelectionPanel/SelectBtn");
   await tap("UI/LevelSelectionPanel/Levels/Level1");
   await until("the level", async () => (await con("scene")).startsWith("Level "));
+  await until("the mission", async () => (await con("active UI/IntroductionPanel")) === "true");
+  await page.waitForTimeout(500);
+  await closeAnyAd();
   await tap("UI/IntroductionPanel/StartBtn");
   // (`active` answers for the object itself: the panel above is what the fight shows.)
   await until("the fight's panel", async () => (await con("active UI/GamePlayPanel")) === "true");

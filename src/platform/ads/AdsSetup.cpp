@@ -1,7 +1,8 @@
 // Registration of the ads piece, its installation and its console commands.
 #include "ads/AdsSetup.h"
 
-#include <charconv>
+#include <cctype>
+#include <cstdlib>
 
 #include "ads/AdNetworks.h"
 #include "ads/TestAdScreen.h"
@@ -24,9 +25,12 @@ namespace ads {
 namespace {
 
 bool seconds(const std::string& text, float low, float high, float& out) {
-  float v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || !(v >= low && v <= high)) return false;
+  // strtof, not from_chars: the browser's libc++ has no floating-point from_chars. Leading
+  // blanks, which strtof would skip, are refused as from_chars refuses them.
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+  char* end = nullptr;
+  const float v = std::strtof(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !(v >= low && v <= high)) return false;
   out = v;
   return true;
 }
