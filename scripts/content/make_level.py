@@ -759,7 +759,8 @@ def enemy(kind, name, position):
         # The template brings its own tag, colliders and brain (asleep: something wakes it).
         fields = {c: dict(f) for c, f in ENEMY_FIELDS.get(kind, {}).items()}
         return obj(name, fields or None, template=tmpl, position=position, rotation=[0, 180, 0])
-    return obj(name, {"CapsuleCollider": {"radius": 0.35, "height": 1.8, "offset": [0, 0.9, 0]}},
+    return obj(name, {"CapsuleCollider": {"radius": 0.35, "height": 1.8, "offset": [0, 0.9, 0]},
+                      "RigidBody": {"kinematic": True, "stopAtSolids": True}},
                tag="Enemy", position=position, rotation=[0, 180, 0])
 
 

@@ -467,7 +467,11 @@ TEST_F(Content, EveryEnemyTypeHasATemplateWithWhatTheBrainNeeds) {
     EXPECT_NEAR(capsule->offset.y, capsule->height / 2, 1e-4);
     ASSERT_TRUE(e.get<NavAgent>());
     EXPECT_FLOAT_EQ(e.get<NavAgent>()->speed, 2.f);
-    EXPECT_FALSE(e.get<RigidBody>()) << "the fall adds its own body for the length of the shove";
+    // Walking fighters are kinematic bodies that walls and other fighters stop; a fall adds a
+    // dynamic body over it for the length of the shove.
+    ASSERT_TRUE(e.get<RigidBody>());
+    EXPECT_TRUE(e.get<RigidBody>()->kinematic);
+    EXPECT_TRUE(e.get<RigidBody>()->stopAtSolids);
     ASSERT_TRUE(e.get<Animator>());
     EXPECT_TRUE(e.get<Animator>()->controller);
     ASSERT_TRUE(e.get<EnemySettings>());

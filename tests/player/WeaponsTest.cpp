@@ -3,6 +3,7 @@
 
 #include "ArenaFixture.h"
 #include "input/Input.h"
+#include "physics/RigidBody.h"
 #include "player/Player.h"
 #include "player/ShurikenScript.h"
 #include "prefs/Prefs.h"
@@ -107,6 +108,39 @@ TEST_F(Weapons, ASwapLeavesTheSwordInHandAndAHammerOffersNoDrop) {
   for (SceneObject* o : world().objects()) firstSwords += o && o->name() == "SwordDummy";
   EXPECT_EQ(firstSwords, 1) << "the first sword is not left twice";
   EXPECT_FALSE(shown("UI/Drop")) << "a hammer cannot be put down";
+}
+
+// A loose weapon as the game drops them: a small body with the trigger that offers it.
+std::string looseWeapon(const std::string& name, float x, float z) {
+  return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) + ", 0.05, " + std::to_string(z) +
+         R"(], "components": {"BoxCollider": {"size": [0.12, 0.06, 1.0]}, "SphereCollider": {"radius": 1.0, "trigger": true},
+           "RigidBody": {"mass": 2}, "PickupScript": {"enemyType": "Sword"}}})";
+}
+
+TEST_F(Weapons, FightersWalkingIntoAWeaponLyingAtRestPushItAside) {
+  load(looseWeapon("InThePlayersWay", 0.1f, 1.5f) + "," + looseWeapon("InTheEnemysWay", -3.9f, 5) + "," +
+       enemy("Walker", "Unarmed", -4, 8, R"({"enabled": false})"));
+  step(3);
+  SceneObject* mine = world().find("InThePlayersWay");
+  SceneObject* theirs = world().find("InTheEnemysWay");
+  ASSERT_TRUE(mine->get<RigidBody>()->sleeping() && theirs->get<RigidBody>()->sleeping());
+  const glm::vec3 mineAt = mine->position(), theirsAt = theirs->position();
+
+  // The enemy walks up to a player standing beside its way, across the weapon.
+  player().object().setPosition({-4, 0.02f, 2});
+  GameManager::instance->DontAttack = true;
+  brain("Walker")->setEnabled(true);
+  step(4);
+  EXPECT_LT(object("Walker")->position().z, 4.f) << "the enemy walked past the weapon's place";
+  EXPECT_GT(glm::distance(theirs->position(), theirsAt), 0.3f) << "the enemy walked through it";
+
+  brain("Walker")->setEnabled(false);
+  player().object().setPosition({0, 0.02f, 0});
+  Input::current()->hold("Vertical", 1);
+  step(1.5);
+  Input::current()->release("Vertical");
+  EXPECT_GT(player().object().position().z, 1.5f);
+  EXPECT_GT(glm::distance(mine->position(), mineAt), 0.3f) << "the player walked through it";
 }
 
 TEST_F(Weapons, LeavingAWeaponHidesThePickUpButton) {

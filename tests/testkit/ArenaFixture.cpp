@@ -54,6 +54,7 @@ std::string ArenaFixture::enemy(const std::string& name, const std::string& type
          std::to_string(z) + R"(],
     "components": {"Animator": {}, "NavAgent": {}, "EnemySettings": {"enemyType": ")" + type + R"("},
                    "CapsuleCollider": {"radius": 0.35, "height": 1.8, "offset": [0, 0.9, 0]},
+                   "RigidBody": {"kinematic": true, "stopAtSolids": true},
                    "EnemyAI_2": )" + brain + R"(, "EnemyHealth": {})" + (extra.empty() ? "" : ", " + extra) + R"(},
     "children": [{"name": "Holder", "components": {"RightHandWeapons": {}}, "children": [
       {"name": "Swords", "children": [{"name": "Sword", "children": [{"name": "Tip"}]}]},

@@ -17,6 +17,7 @@
 #include "navigation/NavAgent.h"
 #include "navigation/NavGeometry.h"
 #include "navigation/NavObstacle.h"
+#include "physics/PhysicsWorld.h"
 #include "physics/RigidBody.h"
 
 namespace wb {
@@ -37,6 +38,7 @@ bool nearlySame(const NavObstacleBox& a, const NavObstacleBox& b) {
 }
 
 bool shovedByBody(const SceneObject& o) {
+  if (PhysicsWorld* physics = PhysicsWorld::current()) return physics->drivenByBody(o);
   const RigidBody* body = o.get<RigidBody>();
   return body && body->isActiveAndEnabled() && !body->kinematic;
 }

@@ -35,6 +35,9 @@ constexpr int kMaskAll = btBroadphaseProxy::AllFilter;
 constexpr int kMaskStatic = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
 
 constexpr float kMaxRay = 1e4f;
+// How deep a kinematic body that stops at solids may sit in a wall before it is set back; the
+// rest keeps it touching, so that it does not jitter against what it leans on.
+constexpr float kSkin = 0.005f;
 
 bool samePose(glm::vec3 a, glm::quat ra, glm::vec3 b, glm::quat rb) {
   return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(1e-6f))) &&
@@ -106,6 +109,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<btCollisionObject>> pieces;
     std::vector<std::unique_ptr<Part>> parts;
     bool kinematic = false;
+    bool solid = false;           // the body has colliders that block (not only triggers)
+    bool movedThisStep = false;   // its transform was moved since the last step
 
     // What was last pushed into or read out of Bullet, to see changes made by hand.
     glm::vec3 syncedPos{0.f};
@@ -257,6 +262,7 @@ struct PhysicsWorld::Impl {
       rec.built.push_back({c->handle(), s, false, nullptr});
     }
     const bool solid = !bodyPart.colliders.empty();
+    rec.solid = solid;
     if (!solid) {
       rec.shapes.push_back(std::make_unique<btSphereShape>(0.05f));
       rec.compound->addChildShape(btTransform::getIdentity(), rec.shapes.back().get());
@@ -373,6 +379,7 @@ struct PhysicsWorld::Impl {
       const glm::vec3 p = object->position();
       const glm::quat r = object->rotation();
       const bool moved = !samePose(p, r, rec.syncedPos, rec.syncedRot);
+      rec.movedThisStep = moved;
       if (rec.rigid && body) {
         if (rec.kinematic) {
           rec.motion->setWorldTransform(pose(p, r));
@@ -391,11 +398,7 @@ struct PhysicsWorld::Impl {
         }
       }
       if (moved) {
-        for (const ObjectRec::Built& b : rec.built) {
-          if (!b.piece) continue;
-          b.piece->setWorldTransform(pose(p, r) * btTransform(btQuaternion::getIdentity(), toBt(b.shape.offset)));
-          world.updateSingleAabb(b.piece);
-        }
+        placePieces(rec, pose(p, r));
         rec.syncedPos = p;
         rec.syncedRot = r;
       }
@@ -405,6 +408,94 @@ struct PhysicsWorld::Impl {
       flush();
     }
     if (Engine::exists()) syncedFrame = Engine::current().clock().frameCount();
+  }
+
+  // Moves a record's own collision objects (body-less colliders, triggers riding on a body).
+  void placePieces(ObjectRec& rec, const btTransform& t) {
+    for (const ObjectRec::Built& b : rec.built) {
+      if (!b.piece) continue;
+      b.piece->setWorldTransform(t * btTransform(btQuaternion::getIdentity(), toBt(b.shape.offset)));
+      world.updateSingleAabb(b.piece);
+    }
+  }
+
+  // Kinematic bodies that stop at solids -------------------------------------------------------
+
+  static ObjectRec* ownerOf(const btCollisionObject* o) {
+    auto* part = static_cast<const Part*>(o->getUserPointer());
+    return part ? part->owner : nullptr;
+  }
+
+  static bool stopsAtSolids(const ObjectRec& rec) {
+    auto* body = static_cast<RigidBody*>(Tracked::resolve(rec.body));
+    return rec.rigid && rec.kinematic && rec.solid && body && body->stopAtSolids;
+  }
+
+  // The way out of what one body overlaps: for each thing it overlaps, the deepest contact,
+  // flattened to the ground plane. Floors and ceilings are left to whoever moves the body
+  // (a fighter's height is the nav mesh's or the motor's), and a body shares the way out
+  // with another such body that moved too.
+  struct WayOut : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self = nullptr;
+    std::map<const ObjectRec*, std::pair<float, glm::vec3>> deepest;  // depth, push
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+      const bool selfIsA = a->getCollisionObject() == self;
+      const btCollisionObject* other = selfIsA ? b->getCollisionObject() : a->getCollisionObject();
+      if (other->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return 0;
+      ObjectRec* owner = ownerOf(other);
+      ObjectRec* me = ownerOf(self);
+      if (!owner || owner == me) return 0;
+      const bool level = !owner->rigid;
+      if (!level && !stopsAtSolids(*owner)) return 0;  // dynamic bodies are pushed by Bullet itself
+      const float depth = -float(cp.getDistance());
+      if (depth <= kSkin) return 0;
+      // The normal on B points from B toward A.
+      glm::vec3 away = toGlm(cp.m_normalWorldOnB) * (selfIsA ? 1.f : -1.f);
+      if (std::abs(away.y) > 0.7f) return 0;
+      away.y = 0;
+      const float share = !level && owner->movedThisStep ? 0.5f : 1.f;
+      auto& slot = deepest[owner];
+      if (depth > slot.first) slot = {depth, away * (depth - kSkin) * share};
+      return 0;
+    }
+  };
+
+  // Sets each moved body that stops at solids back out of what it overlaps, a few times over
+  // for corners, and moves its object with it.
+  void settleMovers() {
+    for (auto& [serial, recPtr] : records) {
+      ObjectRec& rec = *recPtr;
+      if (!rec.movedThisStep || !stopsAtSolids(rec)) continue;
+      auto* object = static_cast<SceneObject*>(Tracked::resolve(rec.object));
+      if (!object) continue;
+      glm::vec3 total(0.f);
+      for (int pass = 0; pass < 3; ++pass) {
+        WayOut out;
+        out.self = rec.rigid.get();
+        out.m_collisionFilterGroup = kGroupMoving;
+        out.m_collisionFilterMask = kMaskAll;
+        world.contactTest(rec.rigid.get(), out);
+        glm::vec3 push(0.f);
+        for (const auto& [owner, found] : out.deepest) push += found.second;
+        if (glm::length(push) < 1e-5f) break;
+        total += push;
+        btTransform t = rec.rigid->getWorldTransform();
+        t.setOrigin(t.getOrigin() + toBt(push));
+        rec.rigid->setWorldTransform(t);
+        world.updateSingleAabb(rec.rigid.get());
+      }
+      if (total == glm::vec3(0.f)) continue;
+      object->setPosition(object->position() + total);
+      const btTransform t = pose(object->position(), object->rotation());
+      rec.motion->setWorldTransform(t);
+      rec.rigid->setWorldTransform(t);
+      world.updateSingleAabb(rec.rigid.get());
+      placePieces(rec, t);
+      rec.syncedPos = object->position();
+      rec.syncedRot = object->rotation();
+    }
   }
 
   void applyForces() {
@@ -435,11 +526,7 @@ struct PhysicsWorld::Impl {
       rec.syncedRot = object->rotation();
       body->velocity = rec.writtenVelocity = toGlm(rec.rigid->getLinearVelocity());
       body->angularVelocity = rec.writtenAngular = toGlm(rec.rigid->getAngularVelocity());
-      for (const ObjectRec::Built& b : rec.built) {
-        if (!b.piece) continue;
-        b.piece->setWorldTransform(t * btTransform(btQuaternion::getIdentity(), toBt(b.shape.offset)));
-        world.updateSingleAabb(b.piece);
-      }
+      placePieces(rec, t);
     }
   }
 
@@ -587,6 +674,7 @@ PhysicsWorld* PhysicsWorld::current() {
 
 void PhysicsWorld::physicsStep() {
   impl_->syncPoses();
+  impl_->settleMovers();
   impl_->applyForces();
   impl_->world.stepSimulation(btScalar(Clock::physicsStep), 0);
   impl_->writeBack();
@@ -618,7 +706,8 @@ std::vector<RayHit> PhysicsWorld::castRayAll(glm::vec3 origin, glm::vec3 directi
 void PhysicsWorld::syncTransforms() { impl_->syncPoses(); }
 
 bool PhysicsWorld::drivenByBody(const SceneObject& object) const {
-  auto* body = object.get<RigidBody>();
+  auto it = impl_->records.find(object.serial());
+  auto* body = it == impl_->records.end() ? nullptr : static_cast<RigidBody*>(Tracked::resolve(it->second->body));
   return body && body->isActiveAndEnabled() && !body->kinematic;
 }
 
@@ -631,8 +720,16 @@ void PhysicsWorld::colliderChanged(Collider& collider, bool enabled) {
 
 void PhysicsWorld::bodyChanged(RigidBody& body, bool enabled) {
   Impl::ObjectRec& rec = impl_->recordFor(body.object());
-  if (enabled) rec.body = body.handle();
-  else if (rec.body == body.handle()) rec.body = {};
+  if (enabled) {
+    rec.body = body.handle();
+  } else if (rec.body == body.handle()) {
+    // The body enabled before it takes over again (a fighter's own, after a shove's).
+    rec.body = {};
+    for (const auto& c : body.object().components()) {
+      auto* other = dynamic_cast<RigidBody*>(c.get());
+      if (other && other != &body && other->isActiveAndEnabled()) rec.body = other->handle();
+    }
+  }
   impl_->markDirty(rec);
 }
 

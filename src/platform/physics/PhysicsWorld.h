@@ -19,9 +19,11 @@ class RigidBody;
 //   1. colliders and bodies that appeared, went or changed shape are rebuilt;
 //   2. kinematic bodies and body-less colliders take their object's transform, and a dynamic
 //      body whose transform was moved by hand is teleported there;
-//   3. Bullet steps by Clock::physicsStep;
-//   4. dynamic bodies write their pose and velocity into their object;
-//   5. trigger exits, then entries, are delivered (see Collider.h), once per change.
+//   3. kinematic bodies that stop at solids and moved in 2 are set back, sideways, out of level
+//      geometry and each other, and their objects' transforms follow;
+//   4. Bullet steps by Clock::physicsStep;
+//   5. dynamic bodies write their pose and velocity into their object;
+//   6. trigger exits, then entries, are delivered (see Collider.h), once per change.
 // A collider that is disabled, deactivated or destroyed stops overlapping at the next step.
 // Its exit reaches the components of the other side, which are still active, when the collider
 // itself still exists; a destroyed collider's exits are dropped, since there is nothing to
@@ -48,7 +50,8 @@ class PhysicsWorld : public EngineModule {
   // themselves; call it when an object moved and a query in the same frame must see it.
   void syncTransforms();
 
-  // Whether a dynamic (not kinematic) body currently drives this object's transform.
+  // Whether a dynamic (not kinematic) body currently drives this object's transform (of several
+  // bodies, the one enabled last).
   bool drivenByBody(const SceneObject& object) const;
 
   // Bookkeeping called by the components themselves.

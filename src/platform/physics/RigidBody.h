@@ -21,7 +21,13 @@ const EnumTable& enumTable(ForceKind);
 
 // While it exists and is enabled, the body owns its object's pose: each physics step writes the
 // simulated position and rotation into the transform. Moving the transform by hand teleports
-// the body. A kinematic body is moved only by its transform and pushes dynamic bodies aside.
+// the body. A kinematic body is moved only by its transform and pushes dynamic bodies aside,
+// waking those at rest. With `stopAtSolids` it is also stopped, sideways, by level geometry
+// (colliders without a body) and by other such bodies: a walking fighter. Without it a
+// kinematic body passes through both (a moving platform).
+// An object may carry more than one body for a while (a shove adds a dynamic one to a fighter's
+// kinematic one): the one enabled last drives the object, and the one before takes over again
+// when it goes.
 // Fields are read at every physics step, so writing them (from code or the console) takes
 // effect at the next one; `velocity` and `angularVelocity` are written back after each step.
 class RigidBody : public Component {
@@ -33,6 +39,7 @@ class RigidBody : public Component {
   bool useGravity = true;
   bool kinematic = false;
   bool lockRotation = false;  // collisions never turn it (fighters stay upright)
+  bool stopAtSolids = false;  // kinematic only: walls and other such bodies stop it
   glm::vec3 velocity{0.f};
   glm::vec3 angularVelocity{0.f};  // radians per second
 
@@ -43,6 +50,7 @@ class RigidBody : public Component {
         .field("useGravity", &RigidBody::useGravity)
         .field("kinematic", &RigidBody::kinematic)
         .field("lockRotation", &RigidBody::lockRotation)
+        .field("stopAtSolids", &RigidBody::stopAtSolids)
         .field("velocity", &RigidBody::velocity)
         .field("angularVelocity", &RigidBody::angularVelocity)
         .op("wakeBody", &RigidBody::wakeBody);

@@ -143,5 +143,87 @@ TEST_F(RigidBodyTest, KinematicBodyFollowsItsTransformAndShovesDynamicBodies) {
   EXPECT_GT(crate.position().x, 2.5f);
 }
 
+// A fighter-sized kinematic body, walked by hand as a nav agent walks its object.
+class Walkers : public PhysicsScene {
+ protected:
+  SceneObject& walker(const std::string& name, glm::vec3 at, bool stops = true) {
+    SceneObject& o = world().create(name);
+    o.setPosition(at);
+    auto* c = o.add<CapsuleCollider>();
+    c->radius = 0.35f;
+    c->height = 1.8f;
+    c->offset = {0, 0.9f, 0};
+    RigidBody& b = body(o);
+    b.kinematic = true;
+    b.stopAtSolids = stops;
+    return o;
+  }
+  void walk(SceneObject& o, glm::vec3 step, int steps) {
+    for (int i = 0; i < steps; ++i) {
+      o.setPosition(o.position() + step);
+      physicsFrames(1);
+    }
+  }
+};
+
+TEST_F(Walkers, AWalkerIsStoppedByAWallAndOnlyWhenItStopsAtSolids) {
+  floor();
+  box("Wall", {2, 1, 0}, {0.5f, 2, 6});
+  SceneObject& stops = walker("Stops", {0, 0, -1.5f});
+  SceneObject& ghost = walker("Ghost", {0, 0, 1.5f}, false);
+  walk(stops, {0.05f, 0, 0}, 60);
+  walk(ghost, {0.05f, 0, 0}, 60);
+  EXPECT_NEAR(stops.position().x, 2.f - 0.25f - 0.35f, 0.02f) << "it leans on the wall's face";
+  EXPECT_NEAR(stops.position().y, 0.f, 1e-4f) << "the floor is left to whoever walks it";
+  EXPECT_NEAR(ghost.position().x, 3.f, 1e-4f) << "a plain kinematic body passes through";
+}
+
+TEST_F(Walkers, TwoWalkersDoNotWalkThroughEachOther) {
+  floor();
+  SceneObject& a = walker("A", {-1, 0, 0});
+  SceneObject& b = walker("B", {1, 0, 0});
+  for (int i = 0; i < 60; ++i) {
+    a.setPosition(a.position() + glm::vec3(0.03f, 0, 0));
+    b.setPosition(b.position() - glm::vec3(0.03f, 0, 0));
+    physicsFrames(1);
+  }
+  EXPECT_GT(b.position().x - a.position().x, 0.65f) << "they stand apart, touching";
+  SceneObject& still = walker("Still", {0, 0, 3});
+  SceneObject& c = walker("C", {0, 0, 1.5f});
+  walk(c, {0, 0, 0.05f}, 40);
+  EXPECT_NEAR(still.position().z, 3.f, 1e-4f) << "one standing still is not pushed";
+  EXPECT_GT(still.position().z - c.position().z, 0.65f);
+}
+
+TEST_F(Walkers, AWalkerPushesABodyLyingAtRest) {
+  floor();
+  SceneObject& crate = box("Crate", {0, 0.1f, 0}, {1, 0.2f, 0.2f});
+  body(crate, 2.f);
+  physicsFrames(200);
+  ASSERT_TRUE(crate.get<RigidBody>()->sleeping());
+  SceneObject& w = walker("Walker", {0, 0, -2});
+  walk(w, {0, 0, 0.04f}, 60);
+  EXPECT_GT(crate.position().z, 0.3f) << "moved, not walked through";
+}
+
+TEST_F(Walkers, AShoveBodyDrivesTheWalkerWhileItLastsAndTheWalkerGoesOnAfter) {
+  floor();
+  SceneObject& w = walker("Walker", {0, 0, 0});
+  physicsFrames(2);
+  RigidBody* shove = w.add<RigidBody>();
+  shove->lockRotation = true;
+  shove->velocity = {3, 0, 0};
+  EXPECT_TRUE(physics().drivenByBody(w));
+  physicsFrames(10);
+  EXPECT_GT(w.position().x, 0.4f);
+  w.remove(*shove);
+  physicsFrames(2);
+  EXPECT_FALSE(physics().drivenByBody(w));
+  const float x = w.position().x;
+  box("Wall", {x + 1.5f, 1, 0}, {0.5f, 2, 6});
+  walk(w, {0.05f, 0, 0}, 60);
+  EXPECT_LT(w.position().x, x + 1.5f - 0.25f - 0.3f) << "its own kinematic body stops it again";
+}
+
 }  // namespace
 }  // namespace wb::test
