@@ -7,6 +7,7 @@
 
 #include "animation/Animator.h"
 #include "core/SceneObject.h"
+#include "input/TouchControls.h"
 #include "player/Markers.h"
 #include "player/MeleeCombatInput.h"
 #include "player/Player.h"
@@ -117,6 +118,19 @@ void GameManager::UseHammar() {
   auto entry = [&](std::size_t i) { return i < swordControls.size() ? swordControls[i].get() : nullptr; };
   show(entry(0), true);
   show(entry(wb::prefs().getInt("currentSelectedCar") % 2 != 0 ? 2 : 1), true);
+  // The punch, power punch and kick of the sword set too: the blows that become super moves,
+  // without which a hammer on a touch screen could never finish a wave's last enemy.
+  if (const MeleeCombatInput* input = MeleeCombatInput::instance.get()) {
+    for (const ObjectRef& o : swordControls) {
+      const auto* button = o ? o->get<wb::TouchButton>() : nullptr;
+      if (!button) continue;
+      const std::string& feeds = button->input;
+      if (feeds == input->weakAttackInput.touch || feeds == input->strongAttackInput.touch ||
+          feeds == input->kickAttackInput.touch) {
+        o->setActive(true);
+      }
+    }
+  }
   showAll(unArmedControls, false);
   showAll(buntControls, false);
 }

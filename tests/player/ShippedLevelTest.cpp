@@ -67,36 +67,48 @@ class ShippedLevel : public SceneFixture {
   }
 };
 
+enum class Blow { Punch, PowerPunch, Kick };
+
 struct ArmedCase {
   int character;  // the registry's fighter index
   const char* name;
+  Blow blow;  // the control tapped for the finish
 };
 
 class ArmedTouch : public ShippedLevel, public ::testing::WithParamInterface<ArmedCase> {};
 
 TEST_P(ArmedTouch, TheLastEnemyOfAWaveIsFinishedWithASuperMoveThroughTheTouchControls) {
-  start(GetParam().character);
+  const ArmedCase& c = GetParam();
+  start(c.character);
   const MeleeCombatInput& me = *MeleeCombatInput::instance;
   for (const std::string& input : {me.weakAttackInput.touch, me.strongAttackInput.touch, me.kickAttackInput.touch}) {
-    EXPECT_NE(shownControl(input), nullptr) << GetParam().name << " has no shown control for " << input;
+    EXPECT_NE(shownControl(input), nullptr) << c.name << " has no shown control for " << input;
   }
-  TouchButton* punch = shownControl(me.weakAttackInput.touch);
-  ASSERT_NE(punch, nullptr);
+  const std::string& input = c.blow == Blow::Punch        ? me.weakAttackInput.touch
+                             : c.blow == Blow::PowerPunch ? me.strongAttackInput.touch
+                                                          : me.kickAttackInput.touch;
+  TouchButton* control = shownControl(input);
+  ASSERT_NE(control, nullptr);
   SceneObject& last = lastEnemyNearlyBeaten();
-  Input::current()->tap(ui::areaOf(punch->object()).centre());
-  bool superPunch = false;
-  for (int i = 0; i < 60 && !superPunch; ++i) {
+  Input::current()->tap(ui::areaOf(control->object()).centre());
+  const char* move = c.blow == Blow::Kick ? "kick_ko" : "Superpunch";
+  bool started = false;
+  for (int i = 0; i < 60 && !started; ++i) {
     frames(1);
-    superPunch = me.anim->sample(5).isName("Superpunch");
+    started = me.anim->sample(5).isName(move);
   }
-  EXPECT_TRUE(superPunch) << GetParam().name;
+  EXPECT_TRUE(started) << c.name << " through " << input;
   step(4.5);
   EXPECT_EQ(last.tag(), "died") << "finished by the camera's release";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fighters, ArmedTouch,
-                         ::testing::Values(ArmedCase{3, "the sword fighter"}, ArmedCase{4, "the bat fighter"},
-                                           ArmedCase{5, "the torch fighter"}));
+                         ::testing::Values(ArmedCase{3, "the sword fighter", Blow::Punch},
+                                           ArmedCase{4, "the bat fighter", Blow::Kick},
+                                           ArmedCase{5, "the torch fighter", Blow::PowerPunch},
+                                           ArmedCase{6, "the hammer fighter", Blow::Punch},
+                                           ArmedCase{6, "the hammer fighter", Blow::Kick},
+                                           ArmedCase{7, "the second sword fighter", Blow::Kick}));
 
 }  // namespace
 }  // namespace wb::test
