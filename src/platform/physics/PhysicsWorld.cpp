@@ -4,6 +4,7 @@
 #include "physics/PhysicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,19 @@ constexpr float kMaxRay = 1e4f;
 // How deep a kinematic body that stops at solids may sit in a wall before it is set back; the
 // rest keeps it touching, so that it does not jitter against what it leans on.
 constexpr float kSkin = 0.005f;
+
+// A jump larger than this in one step is a kinematic body put somewhere by hand (a spawn, a
+// checkpoint), not a move: it must not strike what it lands beside at the speed of the jump.
+constexpr float kTeleport = 0.5f;
+
+// The heading of a rotation, about the world's up: a body that stops at solids stands upright
+// whatever its object's tilt, so that a fighter set upright again after a fall does not sweep
+// its capsule through what stands beside it.
+glm::quat upright(glm::quat r) {
+  const glm::vec3 f = r * glm::vec3(0, 0, 1);
+  if (f.x * f.x + f.z * f.z < 1e-8f) return glm::quat(1, 0, 0, 0);
+  return glm::angleAxis(std::atan2(f.x, f.z), glm::vec3(0, 1, 0));
+}
 
 bool samePose(glm::vec3 a, glm::quat ra, glm::vec3 b, glm::quat rb) {
   return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(1e-6f))) &&
@@ -271,13 +285,14 @@ struct PhysicsWorld::Impl {
     const btScalar mass = rec.kinematic ? 0 : std::max(body->mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
     if (!rec.kinematic) rec.compound->calculateLocalInertia(mass, inertia);
-    if (rec.kinematic) rec.motion = std::make_unique<btDefaultMotionState>(pose(p, r));
+    const btTransform at = rec.kinematic && body->stopAtSolids ? pose(p, upright(r)) : pose(p, r);
+    if (rec.kinematic) rec.motion = std::make_unique<btDefaultMotionState>(at);
     btRigidBody::btRigidBodyConstructionInfo info(mass, rec.motion.get(), rec.compound.get(), inertia);
     info.m_friction = 0.6f;
     info.m_restitution = 0.f;
     rec.rigid = std::make_unique<btRigidBody>(info);
-    rec.rigid->setWorldTransform(pose(p, r));
-    rec.rigid->setInterpolationWorldTransform(pose(p, r));
+    rec.rigid->setWorldTransform(at);
+    rec.rigid->setInterpolationWorldTransform(at);
     rec.rigid->setUserPointer(&bodyPart);
     rec.rigid->setFlags(rec.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     if (rec.kinematic) {
@@ -382,9 +397,19 @@ struct PhysicsWorld::Impl {
       rec.movedThisStep = moved;
       if (rec.rigid && body) {
         if (rec.kinematic) {
-          rec.motion->setWorldTransform(pose(p, r));
+          const btTransform at = body->stopAtSolids ? pose(p, upright(r)) : pose(p, r);
+          rec.motion->setWorldTransform(at);
           if (moved) {
-            rec.rigid->setWorldTransform(pose(p, r));
+            if (body->stopAtSolids) {
+              // Bullet gives a kinematic body the speed of its last step, and a contact passes
+              // it on: a stopper's turn and a jump by hand are given none (a fighter turns on the
+              // spot; a put is no blow).
+              btTransform last = rec.rigid->getInterpolationWorldTransform();
+              if ((last.getOrigin() - at.getOrigin()).length() > kTeleport) last.setOrigin(at.getOrigin());
+              last.setBasis(at.getBasis());
+              rec.rigid->setInterpolationWorldTransform(last);
+            }
+            rec.rigid->setWorldTransform(at);
             world.updateSingleAabb(rec.rigid.get());
           }
         } else {
@@ -488,11 +513,11 @@ struct PhysicsWorld::Impl {
       }
       if (total == glm::vec3(0.f)) continue;
       object->setPosition(object->position() + total);
-      const btTransform t = pose(object->position(), object->rotation());
+      const btTransform t = pose(object->position(), upright(object->rotation()));
       rec.motion->setWorldTransform(t);
       rec.rigid->setWorldTransform(t);
       world.updateSingleAabb(rec.rigid.get());
-      placePieces(rec, t);
+      placePieces(rec, pose(object->position(), object->rotation()));
       rec.syncedPos = object->position();
       rec.syncedRot = object->rotation();
     }

@@ -24,7 +24,9 @@ const EnumTable& enumTable(ForceKind);
 // the body. A kinematic body is moved only by its transform and pushes dynamic bodies aside,
 // waking those at rest. With `stopAtSolids` it is also stopped, sideways, by level geometry
 // (colliders without a body) and by other such bodies: a walking fighter. Without it a
-// kinematic body passes through both (a moving platform).
+// kinematic body passes through both (a moving platform). Such a body stands upright, taking only
+// its object's heading, and passes on the speed of its walk but not of its turns or of a jump by
+// hand, so that a fighter set upright after a fall, or put at a spawn point, strikes nobody.
 // An object may carry more than one body for a while (a shove adds a dynamic one to a fighter's
 // kinematic one): the one enabled last drives the object, and the one before takes over again
 // when it goes.

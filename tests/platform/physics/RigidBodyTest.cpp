@@ -2,6 +2,8 @@
 // switch, the rotation lock, and bodies added to and removed from objects at run time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "PhysicsFixture.h"
@@ -158,6 +160,18 @@ class Walkers : public PhysicsScene {
     b.stopAtSolids = stops;
     return o;
   }
+  // A player-like body: a dynamic upright capsule.
+  SceneObject& stander(glm::vec3 at) {
+    SceneObject& o = world().create("Stander");
+    o.setPosition(at);
+    auto* c = o.add<CapsuleCollider>();
+    c->radius = 0.35f;
+    c->height = 1.8f;
+    c->offset = {0, 0.9f, 0};
+    RigidBody& b = body(o, 70.f);
+    b.lockRotation = true;
+    return o;
+  }
   void walk(SceneObject& o, glm::vec3 step, int steps) {
     for (int i = 0; i < steps; ++i) {
       o.setPosition(o.position() + step);
@@ -204,6 +218,34 @@ TEST_F(Walkers, AWalkerPushesABodyLyingAtRest) {
   SceneObject& w = walker("Walker", {0, 0, -2});
   walk(w, {0, 0, 0.04f}, 60);
   EXPECT_GT(crate.position().z, 0.3f) << "moved, not walked through";
+}
+
+TEST_F(Walkers, AWalkerSetUprightOrPutDownByHandStrikesNothingBesideIt) {
+  floor();
+  // Set upright over a few frames after a fall, with someone standing where it lay.
+  SceneObject& fallen = walker("Fallen", {0, 0, 0});
+  fallen.setRotation(glm::angleAxis(glm::radians(-80.f), glm::vec3(0, 0, 1)));
+  SceneObject& beside = stander({1.1f, 0, 0});
+  physicsFrames(5);
+  float highest = 0.f;
+  for (int i = 8; i >= 0; --i) {
+    fallen.setRotation(glm::angleAxis(glm::radians(-10.f * float(i)), glm::vec3(0, 0, 1)));
+    physicsFrames(1);
+    highest = std::max(highest, beside.position().y);
+  }
+  physicsFrames(30);
+  highest = std::max(highest, beside.position().y);
+  EXPECT_LT(highest, 0.1f) << "thrown up by the fighter's capsule sweeping upright";
+
+  // Put by hand right beside a resting crate, as a spawn puts a fighter.
+  SceneObject& crate = box("Crate", {5, 0.2f, 0}, {0.4f, 0.4f, 0.4f});
+  body(crate, 2.f);
+  physicsFrames(60);
+  SceneObject& put = walker("Put", {0, 0, 4});
+  physicsFrames(2);
+  put.setPosition({4.55f, 0, 0});
+  physicsFrames(30);
+  EXPECT_LT(glm::distance(crate.position(), glm::vec3(5, 0.2f, 0)), 1.f) << "struck at the speed of the put";
 }
 
 TEST_F(Walkers, AShoveBodyDrivesTheWalkerWhileItLastsAndTheWalkerGoesOnAfter) {
