@@ -171,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArmedMove,
                                            ArmedMoveCase{false, "Y", "Bunt_Attack"},
                                            ArmedMoveCase{false, "Alpha1", "Bunt_Smash"},
                                            ArmedMoveCase{false, "Mouse0", "Bunt_Attack"},
-                                           ArmedMoveCase{false, "K", "Kick"}));
+                                           ArmedMoveCase{false, "K", "Kick"}),
+                         [](const ::testing::TestParamInfo<ArmedMoveCase>& i) {
+                           return std::string(i.param.sword ? "Sword_" : "Bat_") + i.param.key;
+                         });
 
 TEST_F(CombatInput, AnArmedFighterFinishesTheLastEnemyWithASuperMove) {
   for (bool sword : {true, false}) {

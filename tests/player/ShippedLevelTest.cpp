@@ -2,6 +2,10 @@
 // fighters' on-screen controls can finish a wave's last enemy with a super move.
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
+#include <string>
+
 #include "GameComponents.h"
 #include "Platform.h"
 #include "TestKit.h"
@@ -58,6 +62,17 @@ class ShippedLevel : public SceneFixture {
     return last;
   }
 
+  // Taps `control` and waits for the full-body layer to reach `move`.
+  bool tapInto(TouchButton* control, const char* move) {
+    if (!control) return false;
+    Input::current()->tap(ui::areaOf(control->object()).centre());
+    for (int i = 0; i < 60; ++i) {
+      frames(1);
+      if (MeleeCombatInput::instance->anim->sample(5).isName(move)) return true;
+    }
+    return false;
+  }
+
   // The shown on-screen control that feeds `input`, or nullptr.
   TouchButton* shownControl(const std::string& input) {
     for (TouchButton* b : world().findAll<TouchButton>()) {
@@ -67,6 +82,36 @@ class ShippedLevel : public SceneFixture {
   }
 };
 
+TEST_F(ShippedLevel, BothSuperMovesOfALevelGlideTheActionCamera) {
+  start(3);
+  const MeleeCombatInput& me = *MeleeCombatInput::instance;
+  SceneObject& camera = *GameManager::instance->ActionCamera;
+  for (int wave = 0; wave < 2; ++wave) {
+    if (wave == 1) {
+      // The next group, as the opened stage brings it in.
+      SceneObject* group = world().find("Level1/Enemies/Wave1");
+      ASSERT_NE(group, nullptr);
+      group->setActive(true);
+      frames(2);
+    }
+    SceneObject& last = lastEnemyNearlyBeaten();
+    ASSERT_TRUE(tapInto(shownControl(me.weakAttackInput.touch), "Superpunch")) << "wave " << wave;
+    ASSERT_TRUE(camera.activeSelf());
+    const glm::vec3 from = camera.position();
+    frames(10);
+    EXPECT_GT(glm::distance(camera.position(), from), 0.1f) << "the camera stands still in super move " << wave + 1;
+    if (wave == 0) {
+      step(4.5);
+      EXPECT_EQ(last.tag(), "died") << "finished by the camera's release";
+    } else {
+      // The last stage's last enemy: the move ends in the fighter's victory, not in the release.
+      step(5);
+      EXPECT_TRUE(GameManager::instance->lastMove);
+      EXPECT_TRUE(me.anim->sample(0).isName("Victory")) << me.anim->sample(0).name();
+    }
+  }
+}
+
 enum class Blow { Punch, PowerPunch, Kick };
 
 struct ArmedCase {
@@ -74,6 +119,11 @@ struct ArmedCase {
   const char* name;
   Blow blow;  // the control tapped for the finish
 };
+
+std::string caseName(const ::testing::TestParamInfo<ArmedCase>& i) {
+  const char* blow = i.param.blow == Blow::Punch ? "Punch" : i.param.blow == Blow::PowerPunch ? "PowerPunch" : "Kick";
+  return "Fighter" + std::to_string(i.param.character) + blow;
+}
 
 class ArmedTouch : public ShippedLevel, public ::testing::WithParamInterface<ArmedCase> {};
 
@@ -108,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Fighters, ArmedTouch,
                                            ArmedCase{5, "the torch fighter", Blow::PowerPunch},
                                            ArmedCase{6, "the hammer fighter", Blow::Punch},
                                            ArmedCase{6, "the hammer fighter", Blow::Kick},
-                                           ArmedCase{7, "the second sword fighter", Blow::Kick}));
+                                           ArmedCase{7, "the second sword fighter", Blow::Kick}),
+                         caseName);
 
 }  // namespace
 }  // namespace wb::test
