@@ -109,10 +109,12 @@ TEST_F(CombatInput, ASecondPressDuringTheBlendIntoASuperMoveDoesNotStartItAgain)
   press("Mouse0");
   frames(3);
   ASSERT_TRUE(anim().inTransition(5)) << "still blending into the super punch";
+  anim().setInt("AttackID", 42);
   press("Mouse0");
   press("K");
   frames(2);
   EXPECT_EQ(shouts(), 1);
+  EXPECT_EQ(anim().getInt("AttackID"), 42) << "no ordinary blow is queued behind the super move either";
   EXPECT_TRUE(anim().nextSample(5).isName("Superpunch") || anim().sample(5).isName("Superpunch"));
 }
 
@@ -121,10 +123,12 @@ TEST_F(CombatInput, AKickAndAPunchInOneFrameStartOneSuperMove) {
   at("Last", 1.5f);
   health("Last")->health = 4;
   audio().takePlayed();
+  player().object().get<MeleeManager>()->unarmed.attackID = 2;
   Input::current()->pressOnce("K");
   Input::current()->pressOnce("Mouse0");
   frames(2);
   EXPECT_EQ(shouts(), 1);
+  EXPECT_EQ(anim().getInt("AttackID"), 5) << "the kick's identifier stands: no punch follows it";
 }
 
 TEST_F(CombatInput, BeforeTheFightNoEnemyIsWithinReachOfTheTurn) {
