@@ -130,10 +130,11 @@ TEST(BotGame, TheSameSeedPlaysTheSameGameAndAnotherSeedStillWins) {
   for (const auto& [name, health] : lowest) EXPECT_EQ(health, 0) << name;
 }
 
-// Level 7 opens with a sword fighter: its cuts show in the health timeline as drops of 20.
+// Level 7 opens with a sword fighter: its cuts show in the health timeline as drops of 20. The
+// seed is one whose game has a long blade fight (with some the bot's guard lets one cut through).
 TEST(BotGame, TheBladeWarriorsOfLevelSevenCutThePlayerForTwenty) {
   TempFolder data;
-  RunResult r = bot(data.path(), {"--levels", "7", "--json", data.path() + "/game.json"});
+  RunResult r = bot(data.path(), {"--levels", "7", "--seed", "1", "--json", data.path() + "/game.json"});
   ASSERT_EQ(r.exitCode, 0);
   const auto doc = nlohmann::json::parse(fileText(data.path() + "/game.json"));
   ASSERT_EQ(doc["levels"].size(), 1u);
