@@ -412,7 +412,9 @@ def game_manager():
         "isSword": False,
         "fadingImage": UI + "FadingImage",
     }
-    return obj(GM, {GM: fields, "AudioSource": {"clip": "clips/click"}})
+    # The keys a person chose on the pause screen, given to every fighter the level spawns.
+    saved = [f for entry in CONTROL_LINES if entry[1] for f in entry[1].split(",")]
+    return obj(GM, {GM: fields, "AudioSource": {"clip": "clips/click"}, "SavedKeys": {"fields": saved}})
 
 
 def with_sight_line_clearing(camera):
@@ -568,12 +570,15 @@ def pause_panel():
                                  "Button": {"calls": [call("Sensitivity", n)]}}),
                    [obj("Label", merged(stretch(), {"Text": {"text": label, "fontSize": 22}}))])
     left = 0.3
-    return panel("PausePanel", [
+    pause = panel("PausePanel", [
         text("Title", "PAUSED", (0.5, 0.12), (0, 0), (500, 70), font=48),
         button("ResumeBtn", "RESUME", [call("PausePanel", 1)], (left, 0.3), (0, 0), (220, 60)),
         button("RestartBtn", "RESTART", [call("PausePanel", 2)], (left, 0.3), (0, 76), (220, 60)),
         button("HomeBtn", "HOME", [call("PausePanel", 3)], (left, 0.3), (0, 152), (220, 60)),
         button("MoreGamesBtn", "MORE GAMES", [call("PausePanel", 4)], (left, 0.3), (0, 228), (220, 60)),
+        button("ChangeKeysBtn", "CHANGE KEYS",
+               [call("ChangeKeys", target=UI + "PausePanel/Controls", component="ControlsList")],
+               (left, 0.3), (0, 304), (220, 60), font=22),
         controls_list(),
         obj("Sensitivity", rect((0.5, 0.88), (0, 0), (600, 100)), [
             text("Label", "CAMERA SENSITIVITY", (0.5, 0), (0, 12), (500, 24), font=20),
@@ -582,6 +587,9 @@ def pause_panel():
             sens("HighSensitivity", "HIGH", 3, 170),
         ]),
     ])
+    # Keys are changed at a keyboard: the button shows for the keyboard and mouse only.
+    pause["components"]["DeviceControls"] = {"keyboard": [UI + "PausePanel/ChangeKeysBtn"]}
+    return pause
 
 
 # The pause screen's list of controls: (label, the player's binding field) or (label, None, keys, pad).

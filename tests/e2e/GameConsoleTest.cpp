@@ -123,6 +123,29 @@ TEST(GameConsole, AFallenFighterFailsTheLevelForThatReason) {
   EXPECT_EQ(a.back(), "YOUR FIGHTER FELL");
 }
 
+TEST(GameConsole, KeysChangedOnThePauseScreenAreSavedAndGivenToTheNextFighter) {
+  const std::string start = "prefs.set Level int 1\nload Level\nclick UI/IntroductionPanel/StartBtn\nstep 4\n";
+  auto a = play(start +
+                "device KeyboardMouse\nclick UI/GamePlayPanel/PauseBtn\nframes 2\nactive UI/PausePanel/ChangeKeysBtn\n"
+                "click UI/PausePanel/ChangeKeysBtn\nframes 2\ntext UI/PausePanel/Controls\n"
+                "press J\nframes 2\npress Backspace\nframes 2\ntext UI/PausePanel/Controls\n"
+                "prefs.get keys.weakAttackInput string\nprefs.has keys.strongAttackInput\n"
+                "click UI/PausePanel/ResumeBtn\nframes 2\nactive UI/PausePanel\n" + start +
+                "step 2\npress J\nframes 8\nstate @tag:Player 0\ndevice Touch\nclick UI/GamePlayPanel/PauseBtn\nframes 2\n"
+                "active UI/PausePanel/ChangeKeysBtn\n");
+  ASSERT_EQ(a.size(), 33u);
+  EXPECT_EQ(a[7], "true") << "the button shows for the keyboard";
+  EXPECT_NE(a[10].find("Punch: press a key (Backspace keeps Left mouse button)"), std::string::npos) << a[10];
+  EXPECT_NE(a[15].find("Punch: J"), std::string::npos) << a[15];
+  EXPECT_NE(a[15].find("Power punch: 1"), std::string::npos) << "Backspace kept it: " << a[15];
+  EXPECT_NE(a[15].find("Kick: press a key"), std::string::npos) << a[15];
+  EXPECT_EQ(a[16], "J");
+  EXPECT_EQ(a[17], "false");
+  EXPECT_EQ(a[20], "false");
+  EXPECT_EQ(a[28], "Punch_A") << "the new fighter punches with the saved key";
+  EXPECT_EQ(a[32], "false") << "no key changing on a touch screen";
+}
+
 TEST(GameConsole, PromotionButtonsShowOnlyWithTheirLinks) {
   // The shipped level configures no promotion page: none of its buttons shows; a configured page
   // brings its MORE GAMES button back when the level ends.

@@ -5,6 +5,8 @@
 
 #include "core/SceneObject.h"
 #include "core/World.h"
+#include "prefs/Prefs.h"
+#include "prefs/PreferenceStore.h"
 #include "ui/Text.h"
 
 namespace wb {
@@ -54,6 +56,26 @@ bool bindingOf(const SceneObject& player, const std::string& field, InputBinding
 
 }  // namespace
 
+namespace input {
+
+bool setBindingKey(SceneObject& player, const std::string& field, const std::string& key) {
+  for (const auto& c : player.components()) {
+    const FieldInfo* f = c->type().field(field);
+    if (!f) continue;
+    const Value v = f->get(fieldTarget(*c));
+    const ValueRecord* record = v.as<ValueRecord>();
+    if (!record) continue;
+    ValueRecord changed = *record;
+    for (auto& [name, part] : changed) {
+      if (name == "keyboard") part = Value(key);
+    }
+    return f->set(fieldTarget(*c), Value(std::move(changed))).empty();
+  }
+  return false;
+}
+
+}  // namespace input
+
 std::string ControlsList::listFor(InputDevice device) const {
   if (device == InputDevice::Touch) return touchText;
   const SceneObject* player = world().findWithTag(playerTag);
@@ -73,17 +95,57 @@ std::string ControlsList::listFor(InputDevice device) const {
       at = comma + 1;
     }
     if (!bound.empty()) control = bound;
+    if (device != InputDevice::Gamepad && asking_ >= 0 && &line == &lines[std::size_t(asking_)]) {
+      control = "press a key (Backspace keeps " + (bound.empty() ? std::string("none") : bound) + ")";
+    }
     if (control.empty()) continue;
     out += (out.empty() ? "" : "\n") + line.label + ": " + control;
   }
   return out;
 }
 
+int ControlsList::nextChangeable(int from) const {
+  for (int i = std::max(0, from); i < int(lines.size()); ++i) {
+    const std::string& b = lines[std::size_t(i)].binding;
+    if (!b.empty() && b.find(',') == std::string::npos) return i;
+  }
+  return -1;
+}
+
+void ControlsList::ChangeKeys() {
+  asking_ = nextChangeable(0);
+  started_ = true;
+}
+
 void ControlsList::onFrame() {
   Text* text = object().get<Text>();
   const Input* in = Input::current();
   if (!text || !in) return;
+  if (asking_ >= 0 && !started_) {
+    const std::string key = in->keyWentDown();
+    if (key == "Escape") {
+      asking_ = -1;  // Escape leaves the pause screen: the walk ends with it
+    } else if (!key.empty()) {
+      const std::string& field = lines[std::size_t(asking_)].binding;
+      SceneObject* player = world().findWithTag(playerTag);
+      if (key != "Backspace" && player && input::setBindingKey(*player, field, key)) {
+        prefs().setString(keysPrefix + field, key);
+      }
+      asking_ = nextChangeable(asking_ + 1);
+    }
+  }
+  started_ = false;
   text->text = listFor(in->lastDevice());
+}
+
+void SavedKeys::onFrame() {
+  if (applied_) return;
+  SceneObject* player = world().findWithTag(playerTag);
+  if (!player) return;
+  applied_ = Ref<SceneObject>(player);
+  for (const std::string& field : fields) {
+    if (prefs().has(keysPrefix + field)) input::setBindingKey(*player, field, prefs().getString(keysPrefix + field));
+  }
 }
 
 }  // namespace wb

@@ -277,6 +277,12 @@ bool Input::keyPressed(std::string_view key) const {
   const State* s = impl_->keyStateOf(key);
   return s && s->pressed;
 }
+std::string Input::keyWentDown() const {
+  for (std::size_t i = 0; i < impl_->keyState.size(); ++i) {
+    if (impl_->keyState[i].pressed) return keys::name(int(i));
+  }
+  return {};
+}
 bool Input::keyReleased(std::string_view key) const {
   const State* s = impl_->keyStateOf(key);
   return s && s->released;

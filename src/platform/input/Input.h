@@ -65,6 +65,9 @@ class Input : public EngineModule {
   bool keyHeld(std::string_view key) const;
   bool keyPressed(std::string_view key) const;
   bool keyReleased(std::string_view key) const;
+  // The name of a key or mouse button that went down in this frame's poll, or "" (the first by
+  // key number when several did).
+  std::string keyWentDown() const;
 
   // A game input named three ways: any of its key, gamepad control or on-screen control.
   bool held(const InputBinding& b) const;

@@ -21,6 +21,7 @@ void registerInputTypes() {
   types::add(typeOf<PointerCapture>());
   types::add(typeOf<DeviceControls>());
   types::add(typeOf<ControlsList>());
+  types::add(typeOf<SavedKeys>());
   types::add(typeOf<ControlLine>());
   types::add(typeOf<InputBinding>());
 }
