@@ -34,24 +34,37 @@ std::string padLabel(const std::string& control) {
 
 namespace {
 
-// The binding named `field` on any component of `player`, or nothing.
-bool bindingOf(const SceneObject& player, const std::string& field, InputBinding& out) {
+// The first component of `player` with a binding field named `field`, its field and its value.
+struct FoundBinding {
+  Component* owner = nullptr;
+  const FieldInfo* field = nullptr;
+  ValueRecord value;
+};
+bool findBinding(const SceneObject& player, const std::string& field, FoundBinding& out) {
   for (const auto& c : player.components()) {
     const FieldInfo* f = c->type().field(field);
     if (!f) continue;
     const Value v = f->get(fieldTarget(*c));
     const ValueRecord* record = v.as<ValueRecord>();
     if (!record) continue;
-    for (const auto& [name, part] : *record) {
-      const std::string* text = part.as<std::string>();
-      if (!text) continue;
-      if (name == "keyboard") out.keyboard = *text;
-      if (name == "gamepad") out.gamepad = *text;
-      if (name == "alternate") out.alternate = *text;
-    }
+    out = {c.get(), f, *record};
     return true;
   }
   return false;
+}
+
+// The binding named `field` on any component of `player`, or nothing.
+bool bindingOf(const SceneObject& player, const std::string& field, InputBinding& out) {
+  FoundBinding found;
+  if (!findBinding(player, field, found)) return false;
+  for (const auto& [name, part] : found.value) {
+    const std::string* text = part.as<std::string>();
+    if (!text) continue;
+    if (name == "keyboard") out.keyboard = *text;
+    if (name == "gamepad") out.gamepad = *text;
+    if (name == "alternate") out.alternate = *text;
+  }
+  return true;
 }
 
 }  // namespace
@@ -59,19 +72,12 @@ bool bindingOf(const SceneObject& player, const std::string& field, InputBinding
 namespace input {
 
 bool setBindingKey(SceneObject& player, const std::string& field, const std::string& key) {
-  for (const auto& c : player.components()) {
-    const FieldInfo* f = c->type().field(field);
-    if (!f) continue;
-    const Value v = f->get(fieldTarget(*c));
-    const ValueRecord* record = v.as<ValueRecord>();
-    if (!record) continue;
-    ValueRecord changed = *record;
-    for (auto& [name, part] : changed) {
-      if (name == "keyboard") part = Value(key);
-    }
-    return f->set(fieldTarget(*c), Value(std::move(changed))).empty();
+  FoundBinding found;
+  if (!findBinding(player, field, found)) return false;
+  for (auto& [name, part] : found.value) {
+    if (name == "keyboard") part = Value(key);
   }
-  return false;
+  return found.field->set(fieldTarget(*found.owner), Value(std::move(found.value))).empty();
 }
 
 }  // namespace input
