@@ -110,6 +110,20 @@ TEST_F(LevelFlow, APayOutToCashAtTheTopOfItsRangeStaysThereAndTheCounterDoesNotW
   EXPECT_EQ(prefs().getInt("rate"), INT_MAX);
 }
 
+// Cash, the unlock key and the rate counter in separate commits would let a crash between them
+// leave the next level open and the cash unpaid.
+TEST_F(LevelFlow, ALevelsResultReachesTheStoreInOneCommit) {
+  startLevel(1, 3);
+  fight();
+  frames(1);
+  const long long before = prefs().commits();
+  killWave(0);
+  ASSERT_TRUE(shown("UI/Complete"));
+  EXPECT_EQ(prefs().commits() - before, 1);
+  EXPECT_EQ(prefs().getInt("Cash"), 200);
+  EXPECT_EQ(prefs().getInt("level0"), 1);
+}
+
 struct StarCase {
   int used;  // seconds of clock time used out of 180
   int stars;

@@ -121,6 +121,12 @@ void AssetLibrary::clear() {
   state_->failed.clear();
 }
 
+void AssetLibrary::forget(std::string_view id) {
+  std::lock_guard lock(state_->mutex);
+  if (auto it = state_->loaded.find(id); it != state_->loaded.end()) state_->loaded.erase(it);
+  if (auto it = state_->failed.find(id); it != state_->failed.end()) state_->failed.erase(it);
+}
+
 std::shared_ptr<Asset> AssetLibrary::load(std::string_view id, std::string* error) {
   std::lock_guard lock(state_->mutex);
   if (auto it = state_->loaded.find(id); it != state_->loaded.end()) return it->second;

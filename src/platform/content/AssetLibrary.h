@@ -65,6 +65,8 @@ class AssetLibrary {
   void put(std::string id, std::shared_ptr<Asset> asset);
   // Forgets every loaded asset (tests; a content reload).
   void clear();
+  // Forgets one asset, loaded or failed, so its file is read again (a reload of one file).
+  void forget(std::string_view id);
 
  private:
   struct State;

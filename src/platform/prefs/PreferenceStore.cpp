@@ -320,6 +320,7 @@ struct PreferenceStore::Impl {
   // SQLite undid the open commit after a failure; its remaining changes stay in memory, so
   // that they cannot reach the file one by one.
   bool commitLost = false;
+  long long commits = 0;
 
   // Sets up the connection (for writing, when it may write), creates the table when asked,
   // prepares the statements and reads every value.
@@ -465,12 +466,14 @@ void PreferenceStore::Impl::logFailure(int rc, const std::string& what, const st
 }
 
 void PreferenceStore::Impl::run(sqlite3_stmt* statement, const std::string& what) {
-  int rc = writable && !commitLost ? sqlite3_step(statement) : SQLITE_DONE;
+  const bool stepped = writable && !commitLost;
+  int rc = stepped ? sqlite3_step(statement) : SQLITE_DONE;
   std::string reason = rc == SQLITE_DONE ? std::string() : describe(db.get(), rc);
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
   if (rc == SQLITE_DONE) {
     if (commitDepth == 0 && writable) announceWritten(file);
+    if (stepped && commitDepth == 0) ++commits;
     return;
   }
   if (commitDepth > 0 && sqlite3_get_autocommit(db.get())) commitLost = true;
@@ -491,9 +494,12 @@ void PreferenceStore::Impl::beginCommit() {
 
 void PreferenceStore::Impl::endCommit() {
   if (--commitDepth > 0 || !writable) return;
-  if (!commitLost && !exec("COMMIT", "commit a change of several values") &&
-      !sqlite3_get_autocommit(db.get())) {
-    sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!commitLost) {
+    if (exec("COMMIT", "commit a change of several values")) {
+      ++commits;
+    } else if (!sqlite3_get_autocommit(db.get())) {
+      sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
   }
   commitLost = false;
   announceWritten(file);
@@ -677,6 +683,11 @@ void PreferenceStore::removeAll() {
 }
 
 const fs::path& PreferenceStore::file() const { return impl_->file; }
+
+long long PreferenceStore::commits() const {
+  std::lock_guard<std::recursive_mutex> lock(impl_->mutex);
+  return impl_->commits;
+}
 
 fs::path defaultDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {

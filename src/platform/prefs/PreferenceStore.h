@@ -61,6 +61,9 @@ class PreferenceStore {
 
   // Empty for a store in memory.
   const std::filesystem::path& file() const;
+  // How many commits reached the store since it opened: one per change, one per whole
+  // inOneCommit. Tests count them to see what a crash could split.
+  long long commits() const;
 
  private:
   struct Impl;

@@ -178,6 +178,13 @@ class AFailingDisk : public InATempFolder, public ::testing::WithParamInterface<
     faulty_disk::arm(faulty_disk::Fault::None);
     InATempFolder::TearDown();
   }
+  // A full disk takes no more blocks: the write-ahead log, the file a commit grows, stops at
+  // the size it has now.
+  void armFault() {
+    std::error_code ec;
+    auto log = fs::file_size(file.string() + "-wal", ec);
+    faulty_disk::arm(GetParam(), ec ? 0 : static_cast<long long>(log));
+  }
 };
 
 TEST_P(AFailingDisk, CostsOnlyTheFailedChangesLogsOnceAndTheGameGoesOn) {
@@ -186,7 +193,7 @@ TEST_P(AFailingDisk, CostsOnlyTheFailedChangesLogsOnceAndTheGameGoesOn) {
   prefs->setInt("Cash", 100);
   log::takeRecent();
 
-  faulty_disk::arm(GetParam());
+  armFault();
   prefs->setInt("Cash", 200);
   prefs->setString("selectedCharacter", "ninja");
   EXPECT_GT(faulty_disk::failures(), 0);
@@ -212,7 +219,7 @@ TEST_P(AFailingDisk, LosesACommitOfSeveralValuesWhole) {
   prefs->setInt("Cash", 100);
   prefs->setInt("RateUsCounter", 1);
 
-  faulty_disk::arm(GetParam());
+  armFault();
   prefs->inOneCommit([&] {
     prefs->setInt("Cash", 300);
     prefs->setInt("UnlockLevel1", 1);
@@ -232,9 +239,14 @@ TEST_P(AFailingDisk, LosesACommitOfSeveralValuesWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, AFailingDisk,
-                         ::testing::Values(faulty_disk::Fault::Write, faulty_disk::Fault::Sync),
+                         ::testing::Values(faulty_disk::Fault::Write, faulty_disk::Fault::Sync,
+                                           faulty_disk::Fault::FileSize),
                          [](const auto& tested) {
-                           return std::string(tested.param == faulty_disk::Fault::Write ? "Write" : "Sync");
+                           switch (tested.param) {
+                             case faulty_disk::Fault::Write: return std::string("Write");
+                             case faulty_disk::Fault::Sync: return std::string("Sync");
+                             default: return std::string("FullDiskBySizeLimit");
+                           }
                          });
 
 using AStoreCommit = InATempFolder;

@@ -1,6 +1,8 @@
 #include "FaultyDisk.h"
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstring>
@@ -10,6 +12,7 @@ namespace {
 
 std::atomic<Fault> armed{Fault::None};
 std::atomic<int> failed{0};
+rlimit sizeLimitBefore{};
 sqlite3_vfs* below = nullptr;
 sqlite3_vfs layer;
 
@@ -33,7 +36,9 @@ int read(sqlite3_file* f, void* out, int n, sqlite3_int64 at) {
 }
 int write(sqlite3_file* f, const void* in, int n, sqlite3_int64 at) {
   if (fails(Fault::Write)) return SQLITE_IOERR_WRITE;
-  return real(f)->pMethods->xWrite(real(f), in, n, at);
+  int rc = real(f)->pMethods->xWrite(real(f), in, n, at);
+  if (rc != SQLITE_OK && armed.load() == Fault::FileSize) ++failed;  // EFBIG: an I/O error
+  return rc;
 }
 int truncate(sqlite3_file* f, sqlite3_int64 size) {
   return real(f)->pMethods->xTruncate(real(f), size);
@@ -101,9 +106,18 @@ void install() {
   sqlite3_vfs_register(&layer, 1);
 }
 
-void arm(Fault fault) {
+void arm(Fault fault, long long fileSizeLimit) {
+  if (armed.load() == Fault::FileSize) setrlimit(RLIMIT_FSIZE, &sizeLimitBefore);
   failed = 0;
   armed = fault;
+  if (fault == Fault::FileSize) {
+    // Past the limit a write fails with EFBIG rather than the signal that would end the test.
+    signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &sizeLimitBefore);
+    rlimit cap = sizeLimitBefore;
+    cap.rlim_cur = static_cast<rlim_t>(fileSizeLimit);
+    setrlimit(RLIMIT_FSIZE, &cap);
+  }
 }
 
 int failures() { return failed.load(); }
