@@ -22,6 +22,18 @@ namespace {
 constexpr float kMaxNavCoordinate = 20000;  // metres; float steps there are 2 mm, a voxel is 200
 constexpr int kMaxNavTiles = 1 << 14;
 
+// What a nav surface's agent may be: past these its size in cells overflows an int, or one
+// tile's border needs gigabytes. A setting outside is brought inside, and a line says so.
+void bound(float& value, float low, float high, const char* name) {
+  if (value >= low && value <= high) return;
+  const float used = value > high ? high : low;  // NaN too becomes the low end
+  char why[160];
+  std::snprintf(why, sizeof why, "nav mesh: %s %g is outside %g to %g; %g is used", name, double(value),
+                double(low), double(high), double(used));
+  log::line(why);
+  value = used;
+}
+
 // Frees Recast's intermediate products however a tile build ends.
 struct TileScratch {
   rcHeightfield* solid = nullptr;
@@ -288,6 +300,10 @@ std::shared_ptr<NavMesh> NavMesh::build(NavGeometry geometry) {
   s.cellSize = std::max(s.cellSize, 0.01f);
   s.cellHeight = std::max(s.cellHeight, 0.01f);
   s.tileSize = std::clamp(s.tileSize, 8, 256);
+  bound(s.agentRadius, 0.f, 5.f, "agentRadius");
+  bound(s.agentHeight, 0.f, 20.f, "agentHeight");
+  bound(s.maxClimb, 0.f, 20.f, "maxClimb");
+  bound(s.maxSlope, 0.f, 90.f, "maxSlope");
   m.fingerprint = geometry.fingerprint();
   m.geometry = std::move(geometry);
   m.tileWorld = float(m.geometry.settings.tileSize) * m.geometry.settings.cellSize;

@@ -122,6 +122,31 @@ TEST_F(NavMeshTest, GeometryTooFarOrTooWideGetsNoMeshAndSaysWhy) {
   EXPECT_GT(NavMesh::build(arena)->polygonCount(), 0);
 }
 
+// A nav surface's agent from content: sizes whose count of cells no int holds would be cast
+// past its range inside the build.
+TEST_F(NavMeshTest, AgentSettingsNoVoxelGridHoldsAreBroughtInsideAndSaySo) {
+  const struct {
+    const char* name;
+    float NavBuildSettings::*setting;
+    float value;
+  } cases[] = {
+      {"agentRadius", &NavBuildSettings::agentRadius, 1e30f},
+      {"agentHeight", &NavBuildSettings::agentHeight, 1e30f},
+      {"maxClimb", &NavBuildSettings::maxClimb, -1e30f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NavGeometry geometry;
+    geometry.addBox({0, 0, 0}, glm::quat(1, 0, 0, 0), {10, 0.5f, 10});
+    geometry.settings.*c.setting = c.value;
+    log::takeRecent();
+    EXPECT_GT(NavMesh::build(geometry)->polygonCount(), 0);
+    auto lines = log::takeRecent();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(std::string("nav mesh: ") + c.name + " ", 0), 0u) << lines[0];
+  }
+}
+
 TEST_F(NavMeshTest, AMeshBuiltOnAnotherThreadFromAParsedSceneIsTakenAsItIs) {
   registerPhysicsTypes();
   registerNavigationTypes();
