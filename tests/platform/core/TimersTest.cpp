@@ -176,3 +176,35 @@ TEST_F(Timers, StoppingRoutinesByIdOrAll) {
 
 }  // namespace
 }  // namespace wb::test
+
+namespace wb::test {
+namespace {
+
+// A stalled frame at the fastest time scale owes 1,667 physics steps; running them all would
+// stall the next frame further, without end.
+TEST(FrameClock, AFrameRunsABoundedNumberOfPhysicsStepsWhateverTheScaleAndTheStall) {
+  const struct {
+    double scale, frame;
+    int steps;
+  } cases[] = {
+      {1, 1.0 / 50, 1},
+      {1e9, Clock::maxFrameTime, Clock::maxPhysicsSteps},
+      {100, 1e300, Clock::maxPhysicsSteps},
+      {std::nan(""), 1.0 / 50, 0},
+      {1, std::nan(""), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.scale) + " x " + std::to_string(c.frame) + " s");
+    Clock clock;
+    clock.setTimeScale(c.scale);
+    for (int frame = 0; frame < 3; ++frame) {
+      clock.beginFrame(c.frame);
+      int steps = 0;
+      clock.physicsSteps([&] { ++steps; });
+      EXPECT_EQ(steps, c.steps);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wb::test
