@@ -193,7 +193,9 @@ TEST_F(AdNetworksTest, AFullScreenAdIsDrawnOverTheBannersItsCloseButtonIncluded)
   bool closeDrawn = false;
   for (const ui::Element& e : ui::elements()) {
     if (e.object == close) closeDrawn = true;
-    if (closeDrawn) EXPECT_NE(e.object->name(), "Banner") << "a banner drawn over the full-screen ad";
+    if (closeDrawn) {
+      EXPECT_NE(e.object->name(), "Banner") << "a banner drawn over the full-screen ad";
+    }
   }
   EXPECT_TRUE(closeDrawn);
 }
