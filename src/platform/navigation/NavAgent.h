@@ -88,4 +88,8 @@ class NavAgent : public Component {
   bool following_ = false;          // followed its object last step (shoved, updatePosition off)
 };
 
+// Whether a physics body drives the object just now (a shove), so that its agent follows it
+// instead of steering it. One rule for both navigation services.
+bool shovedByBody(const SceneObject& o);
+
 }  // namespace wb

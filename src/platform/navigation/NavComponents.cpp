@@ -9,8 +9,16 @@
 #include "navigation/NavSurface.h"
 #include "navigation/NavigationService.h"
 #include "physics/Collider.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/RigidBody.h"
 
 namespace wb {
+
+bool shovedByBody(const SceneObject& o) {
+  if (PhysicsWorld* physics = PhysicsWorld::current()) return physics->drivenByBody(o);
+  const RigidBody* body = o.get<RigidBody>();
+  return body && body->isActiveAndEnabled() && !body->kinematic;
+}
 
 const EnumTable& enumTable(NavPathStatus) {
   static const EnumTable table("NavPathStatus", {{"Complete", 0}, {"Partial", 1}, {"Invalid", 2}});

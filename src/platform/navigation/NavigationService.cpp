@@ -17,8 +17,6 @@
 #include "navigation/NavAgent.h"
 #include "navigation/NavGeometry.h"
 #include "navigation/NavObstacle.h"
-#include "physics/PhysicsWorld.h"
-#include "physics/RigidBody.h"
 
 namespace wb {
 namespace {
@@ -37,11 +35,6 @@ bool nearlySame(const NavObstacleBox& a, const NavObstacleBox& b) {
          std::abs(glm::dot(a.rotation, b.rotation)) > 1.f - 1e-5f;
 }
 
-bool shovedByBody(const SceneObject& o) {
-  if (PhysicsWorld* physics = PhysicsWorld::current()) return physics->drivenByBody(o);
-  const RigidBody* body = o.get<RigidBody>();
-  return body && body->isActiveAndEnabled() && !body->kinematic;
-}
 
 }  // namespace
 

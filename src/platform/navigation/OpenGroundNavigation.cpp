@@ -12,17 +12,12 @@
 #include "navigation/NavGeometry.h"
 #include "navigation/NavMesh.h"
 #include "navigation/NavigationService.h"
-#include "physics/RigidBody.h"
 
 namespace wb {
 namespace {
 
 constexpr float kArrived = 0.05f;  // an agent this close to its path's end stands
 
-bool shovedByBody(const SceneObject& o) {
-  const RigidBody* body = o.get<RigidBody>();
-  return body && body->isActiveAndEnabled() && !body->kinematic;
-}
 
 float sideways(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
