@@ -282,7 +282,7 @@ def clips(*ids):
 
 def data_script():
     fields = {
-        "PlayerName": ["Ryu Kaze", "Nova"],
+        "PlayerName": ["Marlo", "Nova"],
         "enemynames": ["Brawler", "Thug", "Ronin", "Bruiser", "Ninja", "Raider", "Slasher", "Mauler",
                        "Shade", "Warlord"],
         "whooshAudio": "clips/whoosh",

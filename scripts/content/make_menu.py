@@ -33,7 +33,7 @@ UI = "UI/"
 # bars (0..1). Prices and stats rise with strength: the bare-fisted first, then the weapons; the
 # first fighter is free, the second costs exactly what the first level pays.
 SHOP = {
-    "Fighter":           ("RYU KAZE", 0,    0.40, 0.45, 0.50),
+    "Fighter":           ("MARLO", 0,    0.40, 0.45, 0.50),
     "scifiFighter":      ("NOVA",     200,  0.45, 0.50, 0.60),
     "Player2Rig":        ("KAI",      400,  0.50, 0.55, 0.65),
     "SwordFighter":      ("RONIN",    800,  0.65, 0.60, 0.65),

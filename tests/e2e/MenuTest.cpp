@@ -87,7 +87,7 @@ const std::vector<std::pair<std::string, std::string>> menuSession = {
     {"active UI/CharacterSelectionPanel", "true"},
     {"active MainMenuFighter", "false"},
     {"active Characters/Fighter", "true"},
-    {"text " + fighters + "Stats/NameTxt", "RYU KAZE"},
+    {"text " + fighters + "Stats/NameTxt", "MARLO"},
     {"get " + fighters + "SelectBtn Button interactable", "true"},
     {"active " + fighters + "LockImg", "false"},
     {"prefs.set Cash int 199", "ok"},

@@ -96,7 +96,7 @@ TEST_F(MainMenu, PanelCharacterOpensTheFightersOnceAndAnyOtherTextStays) {
   EXPECT_FALSE(shown(menu().mainMenuPanel));
   EXPECT_FALSE(shown(menu().mainMenuCharacter));
   EXPECT_EQ(shownCharacters(), std::vector<int>{0});
-  EXPECT_EQ(text(menu().nameTxt), "RYU KAZE");
+  EXPECT_EQ(text(menu().nameTxt), "MARLO");
   EXPECT_EQ(prefs().getString("panel"), "");
   openMenu();
   EXPECT_TRUE(shown(menu().mainMenuPanel)) << "honoured once";
