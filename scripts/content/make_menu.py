@@ -40,7 +40,7 @@ SHOP = {
     "BatFighter":        ("SLUGGER",  1200, 0.70, 0.70, 0.60),
     "TorchFighter":      ("BLAZE",    1600, 0.75, 0.70, 0.70),
     "HammerFighter":     ("TITAN",    2200, 0.90, 0.85, 0.55),
-    "scifiSwordFighter": ("VEGA",     3000, 0.95, 0.80, 0.90),
+    "scifiSwordFighter": ("ORION",    3000, 0.95, 0.80, 0.90),
 }
 # Which weapon a fighter of each class holds on show (the loadout's weapon holders).
 WEAPON_HOLDER = {"Sword": "Sword", "Bunt": "Bunt", "Torch": "Torch", "Hammer": "Hammar"}
