@@ -265,6 +265,12 @@ def panel(name, children, active=False, background="sprites/panel", size=None):
     return obj(name, comps, children, active=active)
 
 
+def idle(screen):
+    """A screen without a fight: while it shows, the window draws fewer frames and sleeps between them."""
+    screen["components"]["IdleScreen"] = {}
+    return screen
+
+
 # --- Session objects -----------------------------------------------------------------------------
 
 
@@ -470,14 +476,14 @@ def spinning(children):
 
 
 def introduction_panel():
-    return panel("IntroductionPanel", [
+    return idle(panel("IntroductionPanel", [
         text("Title", "MISSION", (0.5, 0.2), (0, 0), (600, 60), font=40, colour=(1, 0.8, 0.2)),
         # The typing sound loops from the first visible character until the text is complete.
         text("IntroductionTxt", "", (0.5, 0.45), (0, 0), (900, 260), font=26,
              extra={"AudioSource": {"clip": "clips/typing", "loop": True, "volume": 0.7}}),
         button("StartBtn", "FIGHT", [call("IntroductionPanel", 1)], (0.5, 0.82), (0, 0), (260, 72)),
         intro_orbit_camera(),
-    ], active=True)
+    ], active=True))
 
 
 def gameplay_panel():
@@ -589,7 +595,7 @@ def pause_panel():
     ])
     # Keys are changed at a keyboard: the button shows for the keyboard and mouse only.
     pause["components"]["DeviceControls"] = {"keyboard": [UI + "PausePanel/ChangeKeysBtn"]}
-    return pause
+    return idle(pause)
 
 
 # The pause screen's list of controls: (label, the player's binding field) or (label, None, keys, pad).
@@ -629,7 +635,7 @@ def level_complete_panel():
                 text(name, "0", (0.5, 0), (130, y), (180, 40), font=30, align="Right", extra=counting)]
     promos = [button("PromoLink%d" % n, str(n), [call("PromoLink%d" % n)], (0, 0.5),
                      (40 + (n - 1) * 72, 0), (64, 64), font=20) for n in range(1, 11)]
-    return panel("LevelCompletePanel", [
+    return idle(panel("LevelCompletePanel", [
         text("Title", "LEVEL COMPLETE", (0.5, 0.12), (0, 0), (700, 70), font=48, colour=(1, 0.85, 0.2)),
         obj("Stars", rect((0.5, 0.28), (0, 0), (360, 110)), [
             image("StarSlot1", "sprites/starSlot", (0.5, 0.5), (-110, 10), (90, 90)),
@@ -645,32 +651,32 @@ def level_complete_panel():
         button("MoreGamesBtn", "MORE GAMES", [call("LevelCompletePanel", 4)], (0.5, 0.68), (110, 76), (200, 64),
                font=22),
         obj("Promotions", rect((0.5, 0.9), (0, 0), (730, 70)), promos),
-    ])
+    ]))
 
 
 def level_failed_panel():
-    return panel("LevelFailedPanel", [
+    return idle(panel("LevelFailedPanel", [
         text("Title", "LEVEL FAILED", (0.5, 0.25), (0, 0), (700, 70), font=48, colour=(1, 0.3, 0.3)),
         text("Reason", "", (0.5, 0.38), (0, 0), (700, 44), font=30),
         button("HomeBtn", "HOME", [call("LevelFailedPanel", 1)], (0.5, 0.6), (-140, 0)),
         button("RetryBtn", "RETRY", [call("LevelFailedPanel", 2)], (0.5, 0.6), (140, 0)),
-    ])
+    ]))
 
 
 def rate_us_panel():
-    return panel("RateUsPanel", [
+    return idle(panel("RateUsPanel", [
         text("Title", "ENJOYING THE FIGHT?", (0.5, 0.3), (0, 0), (800, 60), font=40),
         text("Message", "Rate us and tell us what you think.", (0.5, 0.42), (0, 0), (800, 40), font=26),
         button("RateBtn", "RATE", [call("RateUsPanel", 1)], (0.5, 0.65), (-140, 0)),
         button("LaterBtn", "LATER", [call("RateUsPanel", 2)], (0.5, 0.65), (140, 0)),
-    ])
+    ]))
 
 
 def map_panel():
-    return panel("MapPanel", [
+    return idle(panel("MapPanel", [
         image("Map", "sprites/checker", (0.5, 0.45), (0, 0), (640, 400)),
         button("ContinueBtn", "CONTINUE", [call("Continue")], (0.5, 0.88), (0, 0)),
-    ])
+    ]))
 
 
 def rewarded_video_panel():

@@ -270,8 +270,10 @@ def exit_panel():
 
 
 def ui_root():
-    return obj("UI", stretch(), [main_menu_panel(), character_selection_panel(), level_selection_panel(),
-                                 settings_panel(), exit_panel(), loading_panel()])
+    # Every screen of the menu is an idle one: no fight plays behind it.
+    return obj("UI", merged(stretch(), {"IdleScreen": {}}),
+               [main_menu_panel(), character_selection_panel(), level_selection_panel(), settings_panel(),
+                exit_panel(), loading_panel()])
 
 
 # --- Controller ----------------------------------------------------------------------------------

@@ -14,13 +14,16 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "Console.h"
+#include "core/Commands.h"
 #include "core/Engine.h"
 #include "input/Input.h"
 #include "input/SdlInput.h"
 #include "render/RenderModule.h"
+#include "render/FramePacing.h"
 #include "render/RenderSetup.h"
 #include "render/Window.h"
 
@@ -45,6 +48,29 @@ void browserFrame(void* arg) {
 }
 #endif
 
+// Runs frames at real frame time, paced (see render/FramePacing.h), until the engine quits or
+// `seconds` of real time have gone (forever when negative). Returns the frames run.
+long runPaced(Engine& engine, RenderModule& view, const WindowOptions& o, double seconds) {
+  const double displayRate = view.window().refreshRate() > 0 ? double(view.window().refreshRate()) : double(o.fps);
+  const auto began = Clock::now();
+  auto last = began;
+  long frames = 0;
+  while (!engine.quitRequested()) {
+    const auto start = Clock::now();
+    if (seconds >= 0 && std::chrono::duration<double>(start - began).count() >= seconds) break;
+    engine.frame(std::chrono::duration<double>(start - last).count());
+    last = start;
+    ++frames;
+    Window& w = view.window();
+    const double rate = w.minimized() ? double(o.fps) : pacedFrameRate(engine.world(), displayRate);
+    const FramePace pace =
+        paceAfterFrame(std::chrono::duration<double>(Clock::now() - start).count(), rate, displayRate, w.vsync() && !w.minimized());
+    if (pace.sleepSeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(pace.sleepSeconds));
+    w.waitForEvent(pace.idleSeconds);
+  }
+  return frames;
+}
+
 int play(Engine& engine, RenderModule& view, const WindowOptions& o) {
 #ifdef __EMSCRIPTEN__
   (void)view;
@@ -53,15 +79,7 @@ int play(Engine& engine, RenderModule& view, const WindowOptions& o) {
   emscripten_set_main_loop_arg(browserFrame, new BrowserLoop{&engine, Clock::now()}, 0, false);
   return 0;
 #endif
-  const auto frameBudget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o.fps));
-  auto last = Clock::now();
-  while (!engine.quitRequested()) {
-    const auto start = Clock::now();
-    engine.frame(std::chrono::duration<double>(start - last).count());
-    last = start;
-    // With nothing pacing the swaps the loop would spin a core drawing frames nobody sees.
-    if (!view.window().vsync() || view.window().minimized()) std::this_thread::sleep_until(start + frameBudget);
-  }
+  runPaced(engine, view, o, -1);
   return 0;
 }
 
@@ -105,6 +123,17 @@ int console(Engine& engine, RenderModule& view, const WindowOptions& o) {
   // Stepped frames are shown as fast as they come; the display's pace would make "step 60"
   // take a minute.
   view.setVsync(false);
+  // The window's own loop for a while, as a person would see it: paced, with vsync as asked.
+  commands::add("play", [&](const commands::Args& args) {
+    double seconds = 0;
+    if (args.size() != 1 || !(std::istringstream(args[0]) >> seconds) || !(seconds >= 0) || seconds > 3600) {
+      return commands::error("usage: play <seconds>");
+    }
+    view.setVsync(o.vsync);
+    const long frames = runPaced(engine, view, o, seconds);
+    view.setVsync(false);
+    return std::to_string(frames);
+  });
   auto answer = [&](const std::string& line) {
     std::string out;
     if (c.run(line, out)) std::cout << out << std::endl;

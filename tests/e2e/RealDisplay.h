@@ -31,6 +31,7 @@ class WindowedSession {
   WindowedSession(const VirtualDisplay& display, const std::vector<std::string>& args);
   ~WindowedSession();
   bool ok() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   std::string ask(const std::string& command);
 
  private:

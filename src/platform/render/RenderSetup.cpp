@@ -4,6 +4,7 @@
 #include "core/Engine.h"
 #include "render/Appearance.h"
 #include "render/Camera.h"
+#include "render/FramePacing.h"
 #include "render/RenderModule.h"
 
 namespace wb {
@@ -11,6 +12,7 @@ namespace wb {
 void registerRenderTypes() {
   types::add(typeOf<Camera>());
   types::add(typeOf<Appearance>());
+  types::add(typeOf<IdleScreen>());
 }
 
 void installRender(Engine&) { commands::add("screenshot", render::screenshotCommand); }

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -139,6 +141,17 @@ void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
 void Window::pollEvents(const std::function<void(const SDL_Event&)>& handle) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
+}
+
+void Window::waitForEvent(double seconds) {
+  if (!(seconds > 0)) return;
+  SDL_WaitEventTimeout(nullptr, int(std::lround(std::min(seconds, 1.0) * 1000.0)));
+}
+
+int Window::refreshRate() const {
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(impl_->window, &mode) != 0) return 0;
+  return mode.refresh_rate;
 }
 
 void* Window::procAddress(const char* name) { return SDL_GL_GetProcAddress(name); }

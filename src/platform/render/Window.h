@@ -53,6 +53,10 @@ class Window {
   void swap();
   // Hands every waiting SDL event to `handle`, in order.
   void pollEvents(const std::function<void(const SDL_Event&)>& handle);
+  // Sleeps until an event arrives or `seconds` pass, leaving the event for pollEvents.
+  void waitForEvent(double seconds);
+  // The refresh rate of the display the window is on, in frames per second; 0 when unknown.
+  int refreshRate() const;
   // The context's function loader, for the renderer.
   static void* procAddress(const char* name);
 
