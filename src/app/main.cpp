@@ -60,6 +60,7 @@ int runPlay(wb::Engine& engine, const wb::app::Options& o, const wb::app::Record
   s.fps = o.fps;
   s.levelSceneIndex = o.levelSceneIndex;
   s.record = o.record.has_value();
+  s.timeline = o.json.has_value();
   s.replay = replay;
   s.startValues = std::move(startValues);
   // The recording and the JSON are written after every level too, so a run killed later keeps

@@ -3,6 +3,7 @@
 #include "bot/PlayRun.h"
 
 #include <chrono>
+#include <cstddef>
 
 #include "bot/Bot.h"
 #include "bot/Controls.h"
@@ -32,11 +33,13 @@ PlayOutcome play(Engine& engine, const PlaySettings& s, const AfterLevel& afterL
 
   Controls controls(s.record ? &rec : nullptr);
   Bot bot(s.seed, s.levels);
-  Scorekeeper scores;
+  Scorekeeper scores(s.timeline);
   std::size_t nextAction = 0, nextEvent = 0;
   bool strayed = false;
   auto takeStock = [&] {
-    out.levels = scores.results();
+    // Only the levels noted since: copying all of them after every level costs a long run dearly.
+    const auto& noted = scores.results();
+    out.levels.insert(out.levels.end(), noted.begin() + std::ptrdiff_t(out.levels.size()), noted.end());
     rec.endFrame = engine.clock().frameCount();
     out.frames = rec.endFrame - firstFrame;
     out.gameSeconds = engine.clock().time() - firstTime;

@@ -24,6 +24,9 @@ struct PlaySettings {
   int fps = 60;
   int levelSceneIndex = 1;
   bool record = false;
+  // The fighters' health over each level, for the JSON file only: a run of many levels would
+  // otherwise hold every level's samples to its end.
+  bool timeline = false;
   std::vector<SavedValue> startValues;  // the saved values as the game began, for the recording
   const Recording* replay = nullptr;  // play this back instead of letting the bot play
 };

@@ -54,7 +54,7 @@ void Scorekeeper::afterFrame() {
   if (!open_ || !game) return;
   countFighters(*game);
   const Clock& clock = Engine::current().clock();
-  if (clock.time() >= nextSample_) {
+  if (timeline_ && clock.time() >= nextSample_) {
     sample(*game);
     nextSample_ += sampleEvery;
   }

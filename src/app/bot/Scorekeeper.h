@@ -16,6 +16,8 @@ namespace wb::app {
 
 class Scorekeeper {
  public:
+  // With a timeline, each level's result holds the fighters' health sampled as it went.
+  explicit Scorekeeper(bool timeline) : timeline_(timeline) {}
   // After every frame.
   void afterFrame();
   // The run is over: a level still open is noted as it stands (failed, when no screen came).
@@ -36,6 +38,7 @@ class Scorekeeper {
   void note(GameManager* game);
   void countFighters(GameManager& game);
 
+  bool timeline_;
   Ref<GameManager> game_;
   std::optional<LevelResult> open_;
   double startedAt_ = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "audio/AudioSource.h"
 #include "audio/Mixer.h"
@@ -97,6 +98,8 @@ void AudioSystem::setGlobalVolume(float volume) { globalVolume_ = std::clamp(vol
 std::uint64_t AudioSystem::start(AudioSource& source, std::shared_ptr<AudioClip> clip, bool loop, float volumeScale) {
   if (!clip) return 0;
   played_.push_back(clip->name());
+  // Nobody may ask for them in a long game (a bot's, a player's): keep the newest ones only.
+  if (played_.size() > 2 * keptPlayed) played_.erase(played_.begin(), played_.end() - std::ptrdiff_t(keptPlayed));
   Voice v{nextVoice_++, source.handle(), std::move(clip), loop, volumeScale, 0.0,
           Engine::exists() ? Engine::current().clock().frameCount() : 0};
   if (v.clip->frames() == 0) return v.id;  // an empty clip is logged but over at once

@@ -44,8 +44,10 @@ class AudioSystem : public EngineModule {
   // The left and right gains a voice is mixed with now (volumes, global volume, distance, pan).
   glm::vec2 gainsOf(std::uint64_t voice) const;
 
-  // The names of the clips started since the last call, in order (for tests and `sounds`).
+  // The names of the clips started since the last call, in order (for tests and `sounds`); of a
+  // long time unasked, the newest keptPlayed at least.
   std::vector<std::string> takePlayed();
+  static constexpr std::size_t keptPlayed = 1000;
 
   // Whether a device (real or dummy) is open, and SDL's name for its driver.
   bool deviceOpen() const;

@@ -151,6 +151,18 @@ TEST_F(Audio, SoundsListsTheClipsPlayedSinceItWasLastAsked) {
   EXPECT_EQ(sounds(), "");
 }
 
+// A game nobody asks `sounds` of (every bot run, every desktop game) plays thousands of clips.
+TEST_F(Audio, TheClipsPlayedUnaskedAreKeptNewestFirstWithinABound) {
+  AudioSource& s = source();
+  const std::size_t started = 10 * AudioSystem::keptPlayed;
+  for (std::size_t i = 0; i < started; ++i) s.playOnce(clip(("c" + std::to_string(i)).c_str(), 0.1f));
+  const std::vector<std::string> played = sys().takePlayed();
+  ASSERT_GE(played.size(), AudioSystem::keptPlayed);
+  EXPECT_LE(played.size(), 2 * AudioSystem::keptPlayed);
+  EXPECT_EQ(played.back(), "c" + std::to_string(started - 1));
+  EXPECT_EQ(played.front(), "c" + std::to_string(started - played.size())) << "the newest, in order";
+}
+
 TEST_F(Audio, TheGlobalVolumeSilencesEverythingAndOutlastsScenes) {
   AudioSource& s = source();
   s.clip = clip("music", 5.f);
