@@ -180,12 +180,7 @@ test("taps choose a fighter and a level and start the fight, with touch controls
   assert.ok(facts.colours > 20 && facts.commonest < 0.9, `the fight is drawn: ${JSON.stringify(facts)}`);
 });
 
-// Known to fail since this afternoon's changes to the fighters: in the page, no enemy's health
-// falls while the fighter punches where it stands (the desktop game and the bot in the page
-// still fight). Kept running, as a to-do, so that it shows when it is mended.
-test("the stick walks the fighter and the punch button hurts an enemy", {
-  todo: "in the page no enemy's health falls to the punch button; cause not yet found",
-}, async () => {
+test("the stick walks the fighter and the punch button hurts an enemy", async () => {
   const cdp = await context.newCDPSession(page);
   const player = "@tag:Player#0";
   const start = (await con(`get ${player} transform position`)).split(",").map(Number);
@@ -234,5 +229,7 @@ test("the bot plays a level in the page", async () => {
   await openPage("?args=--headless%20--bot%20--levels%201");
   const line = await until("the bot's summary", () =>
     page.evaluate(() => window.wbLines.find((l) => /^level 1: (complete|failed)/.test(l))), 120000);
-  assert.match(line, /^level 1: (complete|failed), stars \d, score \d+/);
+  // The bot wins the first level on the desktop; in the page it must too, with the page's own
+  // navigation (a loss there has meant enemies the bot cannot reach).
+  assert.match(line, /^level 1: complete, stars \d, score \d+/);
 });

@@ -73,6 +73,9 @@ struct Input::Impl {
   std::map<std::string, float, std::less<>> pad;
   std::map<std::string, float, std::less<>> padPeak;  // largest value seen this poll
   std::map<TouchKey, float> touch;
+  // The largest latched value each control gave this poll; a control let go within the poll
+  // still counts with it, a held one gives its latest value.
+  std::map<TouchKey, float> touchPeak;
   std::map<std::string, float, std::less<>> touchMotion;
   std::map<std::string, float, std::less<>> scriptHold;
   std::set<std::string, std::less<>> scriptOnce;
@@ -239,6 +242,9 @@ struct Input::Impl {
     for (const auto& [control, v] : pad) gather(namedFor(control), padValue(control));
     for (const auto& [control, v] : padPeak) gather(namedFor(control), padValue(control));
     for (const auto& [key, v] : touch) gather(namedFor(key.name), v);
+    for (const auto& [key, v] : touchPeak) {
+      if (!touch.contains(key)) gather(namedFor(key.name), v);
+    }
     for (const auto& [name, v] : touchMotion) gather(namedFor(name), v);
     for (const auto& [name, v] : scriptHold) gather(namedFor(name), v);
     for (const auto& name : scriptOnce) gather(namedFor(name), 1.f);
@@ -340,10 +346,17 @@ void Input::tap(glm::vec2 position, int pointer) {
   impl_->afterNext.push_back(up);
 }
 
-void Input::setTouchValue(const Component& control, std::string_view name, float value) {
+void Input::setTouchValue(const Component& control, std::string_view name, float value, bool latched) {
   TouchKey key{control.handle(), std::string(name)};
-  if (value == 0.f) impl_->touch.erase(key);
-  else impl_->touch[key] = value;
+  if (value == 0.f) {
+    impl_->touch.erase(key);
+    return;
+  }
+  if (latched) {
+    float& peak = impl_->touchPeak[key];
+    peak = merge(peak, value);
+  }
+  impl_->touch[std::move(key)] = value;
 }
 
 void Input::addTouchMotion(std::string_view name, float amount) {
@@ -370,6 +383,7 @@ void Input::pollInput() {
   std::fill(m.scriptKeyOnce.begin(), m.scriptKeyOnce.end(), false);
   m.scriptOnce.clear();
   m.padPeak.clear();
+  m.touchPeak.clear();
   m.touchMotion.clear();
   m.mouseDelta = {0.f, 0.f};
   m.wheel = 0.f;
@@ -387,10 +401,12 @@ void Input::pollInput() {
   }
   // A control whose object went inactive lets go of its press and of what it drove.
   m.router.dropStale();
-  std::erase_if(m.touch, [](const auto& kv) {
+  const auto gone = [](const auto& kv) {
     auto* c = dynamic_cast<Component*>(Tracked::resolve(kv.first.control));
     return !c || !c->isActiveAndEnabled();
-  });
+  };
+  std::erase_if(m.touch, gone);
+  std::erase_if(m.touchPeak, gone);
   m.derive(pressPoint);
 }
 
@@ -401,6 +417,7 @@ void Input::releaseDevices() {
   m.pad.clear();
   m.router.cancelAll();
   m.touch.clear();
+  m.touchPeak.clear();
 }
 
 namespace input {

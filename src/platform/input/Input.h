@@ -96,7 +96,10 @@ class Input : public EngineModule {
 
   // On-screen controls report what they drive (TouchControls.h). Values of one name from
   // several controls merge like any other sources; motion is added up for one frame only.
-  void setTouchValue(const Component& control, std::string_view name, float value);
+  // A `latched` value lasts at least the poll it was set in, however soon it is cleared: a
+  // button's tap that lands and lifts between two frames still presses for one frame (a
+  // stick's value is not latched: one let go counts as let go).
+  void setTouchValue(const Component& control, std::string_view name, float value, bool latched = false);
   void addTouchMotion(std::string_view name, float amount);
   void clearTouch(const Component& control);
 

@@ -11,7 +11,8 @@ namespace wb {
 void TouchButton::pointerDown(const PointerEvent& e) {
   if (!isActiveAndEnabled()) return;
   pointer_ = e.pointer;
-  if (Input* in = Input::current()) in->setTouchValue(*this, input, 1.f);
+  // Latched: a tap quicker than a frame still presses.
+  if (Input* in = Input::current()) in->setTouchValue(*this, input, 1.f, true);
 }
 
 void TouchButton::pointerUp(const PointerEvent& e, bool) {

@@ -37,6 +37,7 @@ class NavMesh {
   dtNavMesh* detour() const;
 
  private:
+  friend class NavigationService;  // the open-ground build's service reads the ground itself
   NavMesh();
   struct Impl;
   std::unique_ptr<Impl> impl_;

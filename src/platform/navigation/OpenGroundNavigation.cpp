@@ -1,8 +1,12 @@
 // Navigation for a build without Recast and Detour (the browser's: no source of them can be
-// had there). The ground counts as open and flat: a mesh has no tiles, paths are straight lines,
-// and agents walk straight at their speed, with no avoidance and no obstacles carved.
+// had there). The ground counts as open: a mesh has no tiles, paths are straight lines, and
+// agents walk straight at their speed, with no avoidance and no obstacles carved. Agents stand
+// on the walkable surface under them, as Detour's do on its polygons: a fighter is a kinematic
+// body that nothing else brings down after a shove has thrown it up.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -26,6 +30,35 @@ float sideways(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.
 struct NavMesh::Impl {
   NavGeometry geometry;
   std::uint64_t fingerprint = 0;
+  std::vector<std::array<glm::vec3, 3>> walkable;  // triangles no steeper than the agents climb
+
+  void findWalkable() {
+    const float flattest = std::cos(glm::radians(std::clamp(geometry.settings.maxSlope, 0.f, 90.f)));
+    const auto& v = geometry.vertices;
+    for (std::size_t t = 0; t + 2 < geometry.triangles.size(); t += 3) {
+      const glm::vec3 a = v[geometry.triangles[t]], b = v[geometry.triangles[t + 1]], c = v[geometry.triangles[t + 2]];
+      const glm::vec3 n = glm::cross(b - a, c - a);
+      const float size = glm::length(n);
+      if (size > 1e-9f && std::abs(n.y) / size >= flattest - 1e-6f) walkable.push_back({a, b, c});
+    }
+  }
+
+  // The highest walkable surface under `p` that an agent there could step onto, if any.
+  std::optional<float> groundUnder(glm::vec3 p) const {
+    std::optional<float> best;
+    const float reach = p.y + std::max(geometry.settings.maxClimb, 0.f);
+    for (const auto& [a, b, c] : walkable) {
+      // Barycentric weights of p in the triangle seen from above.
+      const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+      if (std::abs(d) < 1e-12f) continue;
+      const float u = ((b.z - c.z) * (p.x - c.x) + (c.x - b.x) * (p.z - c.z)) / d;
+      const float w = ((c.z - a.z) * (p.x - c.x) + (a.x - c.x) * (p.z - c.z)) / d;
+      if (u < -1e-5f || w < -1e-5f || u + w > 1.f + 1e-5f) continue;
+      const float y = u * a.y + w * b.y + (1.f - u - w) * c.y;
+      if (y <= reach && (!best || y > *best)) best = y;
+    }
+    return best;
+  }
 };
 
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
@@ -35,6 +68,7 @@ std::shared_ptr<NavMesh> NavMesh::build(NavGeometry geometry) {
   std::shared_ptr<NavMesh> mesh(new NavMesh());
   mesh->impl_->fingerprint = geometry.fingerprint();
   mesh->impl_->geometry = std::move(geometry);
+  mesh->impl_->findWalkable();
   return mesh;
 }
 
@@ -60,6 +94,14 @@ struct NavigationService::Impl {
 
   // With a NavSurface in the scene, every point is on the ground.
   bool ground() const { return mesh != nullptr; }
+
+  // `p` put down on the surface under it; unchanged where there is none.
+  glm::vec3 onGround(glm::vec3 p) const {
+    if (mesh) {
+      if (auto y = mesh->impl_->groundUnder(p)) p.y = *y;
+    }
+    return p;
+  }
 
   void request(NavAgent& a, glm::vec3 target) {
     a.destination = target;
@@ -87,13 +129,14 @@ struct NavigationService::Impl {
       const bool arrived = a.remainingDistance <= std::max(a.stoppingDistance, kArrived);
       const bool standing = following || a.isStopped || a.speed <= 0.f || !a.wantsDestination_ || arrived;
       a.velocity = glm::vec3(0.f);
+      if (!following) o.setPosition(onGround(p));
       if (!standing && dt > 0.f) {
         glm::vec3 to = a.destination - p;
         to.y = 0.f;
         const float step = std::min(a.speed * dt, glm::length(to));
         const glm::vec3 dir = glm::normalize(to);
         a.velocity = dir * a.speed;
-        o.setPosition(p + dir * step);
+        o.setPosition(onGround(o.position() + dir * step));
         if (a.updateRotation) {
           const glm::vec3 f = o.forward();
           const float have = std::atan2(f.x, f.z);
@@ -140,14 +183,14 @@ bool NavigationService::calculatePath(glm::vec3 from, glm::vec3 to, NavPath& pat
   path.clear();
   if (!impl_->ground()) return false;
   path.status = NavPathStatus::Complete;
-  path.corners = {from, to};
+  path.corners = {impl_->onGround(from), impl_->onGround(to)};
   return true;
 }
 
 bool NavigationService::nearestPoint(glm::vec3 point, float, glm::vec3& onMesh) {
   impl_->ensureMesh();
   if (!impl_->ground()) return false;
-  onMesh = point;
+  onMesh = impl_->onGround(point);
   return true;
 }
 
@@ -176,7 +219,7 @@ void NavigationService::resetDestination(NavAgent& agent) {
 bool NavigationService::placeAgent(NavAgent& agent, glm::vec3 position) {
   impl_->ensureMesh();
   if (!impl_->ground()) return false;
-  agent.object().setPosition(position);
+  agent.object().setPosition(impl_->onGround(position));
   agent.written_ = agent.object().position();
   agent.hasWritten_ = true;
   return true;

@@ -50,6 +50,18 @@ TEST_F(TouchControls, ATapOnAButtonIsOnePressAndOneRelease) {
   EXPECT_TRUE(input().released("T"));
 }
 
+TEST_F(TouchControls, AFingerThatLandsAndLiftsBetweenTwoFramesStillPresses) {
+  widgetAt<TouchButton>("T button", 0, 0, 100, 100).input = "T";
+  pointer(K::PointerDown, 1, {50, 50});
+  pointer(K::PointerUp, 1, {50, 50});
+  frames(1);
+  EXPECT_TRUE(input().pressed("T"));
+  frames(1);
+  EXPECT_TRUE(input().released("T"));
+  frames(1);
+  EXPECT_FALSE(input().held("T"));
+}
+
 TEST_F(TouchControls, TwoFingersOnTwoButtonsHoldBoth) {
   widgetAt<TouchButton>("RB button", 0, 0, 100, 100);
   widgetAt<TouchButton>("T button", 200, 0, 100, 100).input = "T";
