@@ -584,6 +584,8 @@ void Renderer::draw(const World& world, double time, const FrameSize& size) {
   m.dropExpiredSprites();
 }
 
+void Renderer::leaveOut(std::vector<HandleId> objects) { impl_->memory.leftOut = std::move(objects); }
+
 std::vector<std::uint8_t> Renderer::readPixels(int width, int height) const {
   std::vector<std::uint8_t> rows(std::size_t(width) * std::size_t(height) * 4);
   gl::ReadBuffer(GL_BACK);

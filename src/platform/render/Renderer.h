@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Handle.h"
+
 namespace wb {
 
 class World;
@@ -35,6 +37,8 @@ class Renderer {
 
   // Draws the world (its cameras, then the current engine's UI) at game time `time`.
   void draw(const World& world, double time, const FrameSize& size);
+  // Objects (with everything under them) that the next draws leave out, until called again.
+  void leaveOut(std::vector<HandleId> objects);
   // The picture just drawn: RGBA, 8 bits a channel, top row first.
   std::vector<std::uint8_t> readPixels(int width, int height) const;
   // Waits until the GPU has finished (benchmarks time whole frames with it).

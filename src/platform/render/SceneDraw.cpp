@@ -28,6 +28,14 @@ SceneMemory::Seen& SceneMemory::of(HandleId object, double now, float lifetime) 
   return it->second;
 }
 
+bool SceneMemory::leavesOut(const SceneObject& o) const {
+  if (leftOut.empty()) return false;
+  for (const SceneObject* at = &o; at; at = at->parent()) {
+    if (std::find(leftOut.begin(), leftOut.end(), at->handle()) != leftOut.end()) return true;
+  }
+  return false;
+}
+
 void SceneMemory::forgetBefore(std::int64_t oldest) {
   std::erase_if(seen_, [&](const auto& entry) { return entry.second.lastFrame < oldest; });
 }
@@ -268,7 +276,7 @@ void addStar(const SceneObject& o, const Look& look, double time, DrawList& out)
 void gatherScene(const World& world, double time, SceneMemory& memory, DrawList& out) {
   ++memory.frame;
   for (const SceneObject* o : world.objects()) {
-    if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
+    if (!o || o->destroyed() || !o->activeInHierarchy() || memory.leavesOut(*o)) continue;
     const Look look = lookOf(*o);
     switch (look.primitive) {
       case Primitive::Hidden: break;

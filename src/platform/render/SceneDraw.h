@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "core/Handle.h"
 #include "render/DrawList.h"
 
 namespace wb {
 
+class SceneObject;
 class World;
 
 // What the gatherer remembers of objects from one frame to the next.
@@ -27,6 +29,10 @@ class SceneMemory {
   // Forgets objects not seen since `frame`.
   void forgetBefore(std::int64_t frame);
   std::int64_t frame = 0;
+  // Objects left out of the picture with everything under them (a test's picture of what one
+  // fighter hides of another); empty in the game.
+  std::vector<HandleId> leftOut;
+  bool leavesOut(const SceneObject& o) const;
 
  private:
   std::unordered_map<HandleId, Seen> seen_;
