@@ -33,14 +33,36 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 #ifdef __EMSCRIPTEN__
+// The page's canvas fills the browser's viewport, and the game draws at the desktop's 720
+// pixels on the viewport's shorter side (its screens are laid out for that), stretched to fit.
+// SDL maps touches and clicks from the viewport to these pixels. Nothing when the viewport has
+// no size yet.
+bool viewportPixels(int& width, int& height) {
+  const double viewW = EM_ASM_DOUBLE({ return window.innerWidth; });
+  const double viewH = EM_ASM_DOUBLE({ return window.innerHeight; });
+  if (viewW <= 0 || viewH <= 0) return false;
+  const double scale = 720.0 / std::min(viewW, viewH);
+  width = int(std::lround(viewW * scale));
+  height = int(std::lround(viewH * scale));
+  return true;
+}
+
 // The browser owns the loop: it calls one frame per display refresh, after main has returned.
 struct BrowserLoop {
   Engine* engine;
+  RenderModule* view;
   Clock::time_point last;
 };
 
 void browserFrame(void* arg) {
   auto* loop = static_cast<BrowserLoop*>(arg);
+  // A turned phone (or a resized browser window) gets the canvas of its new shape; the window
+  // event this sends lays the screens out again before the frame's input is read.
+  Window& window = loop->view->window();
+  int width = 0, height = 0;
+  if (viewportPixels(width, height) && (width != window.width() || height != window.height())) {
+    window.resize(width, height);
+  }
   const auto now = Clock::now();
   loop->engine->frame(std::chrono::duration<double>(now - loop->last).count());
   loop->last = now;
@@ -73,10 +95,9 @@ long runPaced(Engine& engine, RenderModule& view, const WindowOptions& o, double
 
 int play(Engine& engine, RenderModule& view, const WindowOptions& o) {
 #ifdef __EMSCRIPTEN__
-  (void)view;
   (void)o;
   // Lives as long as the page: the engine it drives is kept alive by main.
-  emscripten_set_main_loop_arg(browserFrame, new BrowserLoop{&engine, Clock::now()}, 0, false);
+  emscripten_set_main_loop_arg(browserFrame, new BrowserLoop{&engine, &view, Clock::now()}, 0, false);
   return 0;
 #endif
   runPaced(engine, view, o, -1);
@@ -175,17 +196,8 @@ int runWindowed(Engine& engine, const WindowOptions& o) {
   settings.vsync = o.vsync;
   settings.hidden = o.hidden;
 #ifdef __EMSCRIPTEN__
-  // The page's canvas fills the browser's viewport, and the game draws at the desktop's 720
-  // pixels on the viewport's shorter side (its screens are laid out for that), stretched to fit.
-  // SDL maps touches and clicks from the viewport to these pixels.
-  const double viewW = EM_ASM_DOUBLE({ return window.innerWidth; });
-  const double viewH = EM_ASM_DOUBLE({ return window.innerHeight; });
-  if (viewW > 0 && viewH > 0) {
-    const double scale = 720.0 / std::min(viewW, viewH);
-    settings.width = int(std::lround(viewW * scale));
-    settings.height = int(std::lround(viewH * scale));
-  }
-  // A resizable window would take the viewport's own size instead.
+  viewportPixels(settings.width, settings.height);
+  // A resizable window would take the viewport's own size instead (the loop resizes it).
   settings.resizable = false;
 #endif
   std::string why;

@@ -1,6 +1,7 @@
 // The browser build in headless Chromium on a phone-sized touch screen: the page boots to the
 // main menu and draws it, taps open a level and start the fight, the stick moves the fighter and
-// the punch button hurts an enemy, saved progress survives a reload, and the bot plays a level.
+// the punch button hurts an enemy, a turn of the phone lays the fight out again, saved progress
+// survives a reload, and the bot plays a level.
 // Inputs are real touch events; the game's console (wb_console) only reads what a player sees.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
@@ -14,6 +15,8 @@ const { chromium } = require("playwright-core");
 
 const site = process.env.WB_SITE;
 const phone = { width: 844, height: 390 };  // a phone held sideways, in CSS pixels
+const upright = { width: phone.height, height: phone.width };  // the same phone turned
+let shape = phone;  // the page's viewport now
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
 
 let server, base, browser, context, page;
@@ -51,7 +54,14 @@ async function until(what, check, ms = 30000) {
 // The game draws 720 pixels on the screen's shorter side; the page stretches that to the phone.
 async function cssPerGamePixel() {
   const [w] = (await con("screen")).split(" ").map(Number);
-  return phone.width / w;
+  return shape.width / w;
+}
+
+// Whether the game's screen (its UI pixels and orientation) has the viewport's shape.
+async function screenFits(view) {
+  const [w, h, orientation] = (await con("screen")).split(" ");
+  const upright = view.height > view.width;
+  return Math.abs(w / h - view.width / view.height) < 0.01 && orientation.startsWith(upright ? "Portrait" : "Landscape");
 }
 
 // The centre of an object in the page's CSS pixels, where a finger would touch it.
@@ -61,7 +71,7 @@ async function centreOf(object) {
   assert.ok(w > 0 && h > 0, `${object} has an area on the screen: ${answer}`);
   const k = await cssPerGamePixel();
   const at = { x: (x + w / 2) * k, y: (y + h / 2) * k };
-  assert.ok(at.x > 0 && at.y > 0 && at.x < phone.width && at.y < phone.height, `${object} is on the screen: ${answer}`);
+  assert.ok(at.x > 0 && at.y > 0 && at.x < shape.width && at.y < shape.height, `${object} is on the screen: ${answer}`);
   return at;
 }
 
@@ -211,6 +221,30 @@ test("the stick walks the fighter and the punch button hurts an enemy", async ()
     const now = await healthOf();
     return now.some((h, i) => h < before[i]) && now;
   }, 45000);
+});
+
+test("a turned phone lays the fight out again, upright and back", async () => {
+  for (const [view, name] of [[upright, "upright"], [phone, "sideways"]]) {
+    shape = view;
+    await page.setViewportSize(view);
+    await until(`the game's screen to take the ${name} shape`, () => screenFits(view));
+    await page.waitForTimeout(500);
+    const stick = await centreOf("UI/GamePlayPanel/Controls/MoveStick");
+    const punch = await centreOf("UI/GamePlayPanel/Controls/PunchBtn");
+    assert.ok(stick.x < view.width / 2 && stick.y > view.height / 2, `${name}: stick at ${JSON.stringify(stick)}`);
+    assert.ok(punch.x > view.width / 2 && punch.y > view.height / 2, `${name}: punch at ${JSON.stringify(punch)}`);
+    const shot = process.env.WB_WEB_SHOTS ? { path: path.join(process.env.WB_WEB_SHOTS, `fight-${name}.png`) } : {};
+    const facts = await pictureFacts(await page.screenshot(shot));
+    assert.equal(`${facts.width}x${facts.height}`, `${view.width}x${view.height}`);
+    assert.ok(facts.colours > 20 && facts.commonest < 0.9, `${name}: the fight is drawn: ${JSON.stringify(facts)}`);
+    // Touches land where the screen now draws its buttons: the pause button pauses, RESUME resumes.
+    await tap("UI/GamePlayPanel/PauseBtn");
+    await until(`${name}: the pause screen`, async () => (await con("active UI/PausePanel")) === "true");
+    await page.waitForTimeout(500);
+    await closeAnyAd();  // the pause screen may open with one
+    await tap("UI/PausePanel/ResumeBtn");
+    await until(`${name}: the fight again`, async () => (await con("active UI/PausePanel")) !== "true");
+  }
 });
 
 test("saved progress survives a reload", async () => {

@@ -116,6 +116,8 @@ int Window::drawableHeight() const {
   return y;
 }
 
+void Window::resize(int width, int height) { SDL_SetWindowSize(impl_->window, width, height); }
+
 std::string Window::driver() const {
   const char* d = SDL_GetCurrentVideoDriver();
   return d ? d : "";

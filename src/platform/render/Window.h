@@ -42,6 +42,9 @@ class Window {
   int height() const;
   int drawableWidth() const;
   int drawableHeight() const;
+  // Gives the window a new size (the browser's canvas, when the page changes shape); the
+  // size-changed event follows through pollEvents.
+  void resize(int width, int height);
   // SDL's video driver: "x11", "wayland", "offscreen"...
   std::string driver() const;
   bool visibleToPerson() const;
