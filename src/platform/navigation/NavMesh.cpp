@@ -313,15 +313,23 @@ std::shared_ptr<NavMesh> NavMesh::build(NavGeometry geometry) {
   if (!t.empty()) {
     m.bmin = glm::vec3(1e30f);
     m.bmax = glm::vec3(-1e30f);
+    // A NaN would slip past min and max (every comparison with it fails) and into Recast.
+    bool finite = true;
     for (glm::vec3 p : v) {
       m.bmin = glm::min(m.bmin, p);
       m.bmax = glm::max(m.bmax, p);
+      finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
     }
     // Recast's voxels need the coordinates' precision, and a nav mesh holds 2^14 tiles: past
     // either, the scene gets no nav mesh and says why, instead of a cut or broken one.
     const double spanX = double(m.bmax.x) - m.bmin.x, spanZ = double(m.bmax.z) - m.bmin.z;
     const double tileCount = (std::ceil(spanX / m.tileWorld) + 1) * (std::ceil(spanZ / m.tileWorld) + 1);
     const float reach = std::max(glm::compMax(glm::abs(m.bmin)), glm::compMax(glm::abs(m.bmax)));
+    if (!finite) {
+      log::line("nav mesh: the walkable geometry has a point that is not a finite number (scales nested too "
+                "deep?): this scene has none");
+      return mesh;
+    }
     if (!(reach <= kMaxNavCoordinate) || tileCount > double(kMaxNavTiles)) {
       char why[200];
       std::snprintf(why, sizeof why,

@@ -58,6 +58,28 @@ bool samePose(glm::vec3 a, glm::quat ra, glm::vec3 b, glm::quat rb) {
          std::abs(glm::dot(ra, rb)) > 1.f - 1e-7f;
 }
 
+// What Bullet is given stays where float arithmetic holds: a pose or a size that is not a
+// number, infinite or absurdly far (nested scales multiply) would spread NaNs through the
+// broadphase and the solver. Such a collider is left out, and said so once.
+constexpr float kMaxPhysicsReach = 1e5f;  // metres from the origin, and across a shape
+
+bool finiteWithin(glm::vec3 v, float limit) {
+  return std::abs(v.x) <= limit && std::abs(v.y) <= limit && std::abs(v.z) <= limit;  // false for NaN
+}
+
+bool poseFits(glm::vec3 p, glm::quat r) {
+  return finiteWithin(p, kMaxPhysicsReach) && std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z) &&
+         std::isfinite(r.w) && glm::dot(r, r) > 1e-6f;
+}
+
+bool shapeFits(const ColliderShape& s) {
+  return finiteWithin(s.halfExtents, kMaxPhysicsReach) && finiteWithin(s.offset, kMaxPhysicsReach) &&
+         std::abs(s.radius) <= kMaxPhysicsReach && std::abs(s.height) <= kMaxPhysicsReach;
+}
+
+// A shape that does not fit stays left out until it fits (NaN fields never compare equal).
+bool sameShape(const ColliderShape& a, const ColliderShape& b) { return a == b || (!shapeFits(a) && !shapeFits(b)); }
+
 std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s) {
   switch (s.kind) {
     case ColliderShape::Kind::Box:
@@ -125,6 +147,7 @@ struct PhysicsWorld::Impl {
     bool kinematic = false;
     bool solid = false;           // the body has colliders that block (not only triggers)
     bool movedThisStep = false;   // its transform was moved since the last step
+    bool outOfReach = false;      // its pose did not fit Bullet: nothing of it is built
 
     // What was last pushed into or read out of Bullet, to see changes made by hand.
     glm::vec3 syncedPos{0.f};
@@ -236,8 +259,24 @@ struct PhysicsWorld::Impl {
     const glm::quat r = object->rotation();
     rec.syncedPos = p;
     rec.syncedRot = r;
+    rec.outOfReach = !poseFits(p, r);
+    if (rec.outOfReach) {
+      log::once(object->path() + ": its position or rotation is out of physics' reach (" +
+                std::to_string(kMaxPhysicsReach) + " m, finite): it takes no part while it is");
+      return true;
+    }
+    auto fits = [&](Collider& c, const ColliderShape& s) {
+      if (shapeFits(s)) return true;
+      log::once(object->path() + ": a " + c.type().name + " too large for physics (over " +
+                std::to_string(kMaxPhysicsReach) + " m, or not finite) is left out");
+      return false;
+    };
 
     auto addPiece = [&](Collider& c, const ColliderShape& s, bool onBody) {
+      if (!fits(c, s)) {
+        rec.built.push_back({c.handle(), s, c.trigger, nullptr});
+        return;
+      }
       auto shape = makeShape(s);
       auto piece = std::make_unique<btCollisionObject>();
       piece->setCollisionShape(shape.get());
@@ -269,6 +308,10 @@ struct PhysicsWorld::Impl {
     for (Collider* c : colliders) {
       if (c->trigger) continue;
       ColliderShape s = c->shape();
+      if (!fits(*c, s)) {
+        rec.built.push_back({c->handle(), s, false, nullptr});
+        continue;
+      }
       auto shape = makeShape(s);
       rec.compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(s.offset)), shape.get());
       rec.shapes.push_back(std::move(shape));
@@ -322,7 +365,9 @@ struct PhysicsWorld::Impl {
 
     for (Collider* c : colliders) {
       if (!c->trigger) continue;
+      const std::size_t before = rec.pieces.size();
       addPiece(*c, c->shape(), true);
+      if (rec.pieces.size() == before) continue;  // left out
       rec.pieces.back()->setIgnoreCollisionCheck(rec.rigid.get(), true);
       rec.rigid->setIgnoreCollisionCheck(rec.pieces.back().get(), true);
     }
@@ -385,14 +430,16 @@ struct PhysicsWorld::Impl {
       bool reshaped = body && rec.rigid && body->kinematic != rec.kinematic;
       for (const ObjectRec::Built& b : rec.built) {
         auto* c = static_cast<Collider*>(Tracked::resolve(b.collider));
-        if (!c || c->trigger != b.trigger || c->shape() != b.shape) reshaped = true;
-      }
-      if (reshaped) {
-        markDirty(rec);
-        continue;
+        if (!c || c->trigger != b.trigger || !sameShape(c->shape(), b.shape)) reshaped = true;
       }
       const glm::vec3 p = object->position();
       const glm::quat r = object->rotation();
+      // Into or out of physics' reach: built again, or left out, where it now is.
+      if (reshaped || rec.outOfReach != !poseFits(p, r)) {
+        markDirty(rec);
+        continue;
+      }
+      if (rec.outOfReach) continue;
       const bool moved = !samePose(p, r, rec.syncedPos, rec.syncedRot);
       rec.movedThisStep = moved;
       if (rec.rigid && body) {

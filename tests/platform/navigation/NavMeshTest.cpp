@@ -2,6 +2,7 @@
 // moved at run time, and a mesh built on another thread from a parsed scene.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include "NavFixture.h"
@@ -94,28 +95,33 @@ TEST_F(NavMeshTest, TheConsoleCommandTellsWhetherThereIsAMesh) {
   EXPECT_EQ((*navmesh)({"rebuild"}), "none");
 }
 
-// Floors a hierarchy of scales can still make: too far for Recast's voxels to be precise, or
-// too wide for the tiles a mesh holds. Each gets no mesh and a line saying why, not a crash,
-// gigabytes, or a mesh cut off without a word.
+// Floors a hierarchy of scales can still make: too far for Recast's voxels to be precise, too
+// wide for the tiles a mesh holds, or (scales multiplied past a float's range) not numbers at
+// all beside a sound floor. Each gets no mesh and a line saying why, not a crash, gigabytes,
+// or a mesh cut off without a word.
 TEST_F(NavMeshTest, GeometryTooFarOrTooWideGetsNoMeshAndSaysWhy) {
   const glm::quat still(1, 0, 0, 0);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   const struct {
     const char* name;
     glm::vec3 center, halfExtents;
+    const char* said;
   } cases[] = {
-      {"far away", {1e7f, 0, 0}, {20, 0.5f, 20}},
-      {"ten kilometres wide", {0, 0, 0}, {5000, 0.5f, 5000}},
+      {"far away", {1e7f, 0, 0}, {20, 0.5f, 20}, "nav mesh: the walkable geometry spans"},
+      {"ten kilometres wide", {0, 0, 0}, {5000, 0.5f, 5000}, "nav mesh: the walkable geometry spans"},
+      {"not a number", {0, 0, 0}, {nan, 0.5f, 20}, "nav mesh: the walkable geometry has a point that is not"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     NavGeometry geometry;
+    geometry.addBox({0, 0, 0}, still, {10, 0.5f, 10});
     geometry.addBox(c.center, still, c.halfExtents);
     log::takeRecent();
     std::shared_ptr<NavMesh> mesh = NavMesh::build(geometry);
     EXPECT_EQ(mesh->polygonCount(), 0);
     auto lines = log::takeRecent();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("nav mesh: the walkable geometry spans", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind(c.said, 0), 0u) << lines[0];
   }
   NavGeometry arena;
   arena.addBox({0, 0, 0}, still, {150, 0.5f, 150});  // 300 m across: far wider than any arena
