@@ -2,6 +2,7 @@
 // played by the bot or from a recording, a plain headless run, or (soon) the windowed game.
 // The bot, replays and their summary live in bot/; the console in Console.*.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "PageHooks.h"
 #include "WindowedGame.h"
 #include "Platform.h"
+#include "bot/HeapUse.h"
 #include "bot/PlayRun.h"
 #include "bot/Recording.h"
 #include "bot/Report.h"
@@ -78,9 +80,15 @@ int runPlay(wb::Engine& engine, const wb::app::Options& o, const wb::app::Record
   };
   // Each level's line goes out as the level ends, so a watcher (the soak) sees the run as it goes.
   std::size_t printed = 0;
-  auto printNew = [&printed](const wb::app::PlayOutcome& soFar) {
+  // The soak watches the game's own live heap beside its resident memory (see HeapUse.h).
+  const bool heapReport = std::getenv("WB_HEAP_REPORT") != nullptr;
+  auto printNew = [&printed, heapReport](const wb::app::PlayOutcome& soFar) {
     for (; printed < soFar.levels.size(); ++printed) {
       std::printf("%s\n", wb::app::summaryLine(soFar.levels[printed]).c_str());
+      if (heapReport) {
+        std::fprintf(stderr, "wavebreaker: live heap after level %zu: %zu KiB\n", printed + 1,
+                     wb::app::liveHeapBytes() / 1024);
+      }
     }
     std::fflush(stdout);
   };
