@@ -80,7 +80,11 @@ def weapon_hand(template):
     kind, index = player.get("playerType", "Unarmed"), player.get("weaponIndex", 0)
 
     def strip(o):
+        # The hand keeps only what holds it on the body's bone.
+        anchor = o.get("components", {}).get("BoneAnchor")
         o.pop("components", None)
+        if anchor:
+            o["components"] = {"BoneAnchor": anchor}
         for c in o.get("children", []):
             strip(c)
     strip(hand)
@@ -97,6 +101,9 @@ def weapon_hand(template):
 def show_fighter(name, template, position, rotation, active):
     """A fighter standing still for the menu: its template's look and weapon, none of its fight."""
     comps = {"Animator": {"controller": "animators/MenuFighter"}}
+    for look in ("SkinnedModel", "Appearance"):
+        if look in template["components"]:
+            comps[look] = template["components"][look]
     capsule = template["components"].get("CapsuleCollider")
     if capsule:
         comps["CapsuleCollider"] = dict(capsule, trigger=True)

@@ -18,7 +18,7 @@ void ArenaFixture::SetUpTestSuite() {
 ArenaFixture::ArenaFixture() {
   // The real controllers, strike assets, effects, clips and enemy templates of the game's content;
   // the stand-ins written below come after, so that they win over a shipped file of the same name.
-  for (const char* dir : {"animators", "hits", "clips", "templates/effects", "templates/enemies"}) {
+  for (const char* dir : {"animators", "hits", "clips", "models", "templates/effects", "templates/enemies"}) {
     std::filesystem::create_directories(folder.root() + "/" + dir);
     std::filesystem::copy(AssetLibrary::defaultRoot() + "/" + dir, folder.root() + "/" + dir,
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);

@@ -8,6 +8,7 @@
 #include "animation/Animator.h"
 #include "animation/AnimatorControllerParser.h"
 #include "animation/GltfImport.h"
+#include "animation/SkinnedModel.h"
 #include "core/Commands.h"
 #include "core/SceneObject.h"
 
@@ -56,6 +57,8 @@ std::string paramCommand(const commands::Args& args) {
 
 void registerAnimationTypes() {
   types::add(typeOf<Animator>());
+  types::add(typeOf<SkinnedModel>());
+  types::add(typeOf<BoneAnchor>());
   AssetLibrary::registerKind(AnimatorController::assetKind,
                              [](const nlohmann::json& doc, ContentErrors& errors) -> std::shared_ptr<Asset> {
                                return parseAnimatorController(doc, errors);

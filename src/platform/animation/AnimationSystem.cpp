@@ -3,6 +3,7 @@
 #include "animation/AnimationSystem.h"
 
 #include "animation/Animator.h"
+#include "animation/SkinnedModel.h"
 
 namespace wb {
 
@@ -14,6 +15,13 @@ void AnimationSystem::advance() {
     Animator* a = ref.get();
     if (!a || !a->isActiveAndEnabled()) continue;
     a->advance(dt);
+  }
+  // Then every model takes the pose its animator ended the frame in, and its anchors follow.
+  models_.clear();
+  for (SkinnedModel* m : engine_.world().findAll<SkinnedModel>()) models_.emplace_back(m);
+  for (const Ref<SkinnedModel>& ref : models_) {
+    SkinnedModel* m = ref.get();
+    if (m && m->isActiveAndEnabled()) m->refresh();
   }
 }
 

@@ -10,6 +10,7 @@
 namespace wb {
 
 class Animator;
+class SkinnedModel;
 
 class AnimationSystem : public EngineModule {
  public:
@@ -17,12 +18,13 @@ class AnimationSystem : public EngineModule {
 
   // Advances the animators of active objects whose component is enabled. One destroyed or
   // disabled by another's event handler during the step is skipped; one created there waits
-  // for the next frame.
+  // for the next frame. Then poses every enabled SkinnedModel.
   void advance() override;
 
  private:
   Engine& engine_;
   std::vector<Ref<Animator>> batch_;  // kept between frames to save the allocation
+  std::vector<Ref<SkinnedModel>> models_;
 };
 
 }  // namespace wb

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "animation/SkinnedModel.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
 
@@ -421,6 +422,13 @@ bool Animator::fireEvents(const AnimatorState& state, double from, double to) {
   // The handler may destroy this animator, rebind it, or assign its controller field.
   auto stillHere = [&] { return self && binding_ == binding && controller.get() == boundNow; };
   auto fire = [&](const AnimationEvent& e) {
+    // A handler reads limbs (where a blow lands, where a star leaves the hand): they are posed
+    // at this frame's clip times first, once per advance.
+    if (!posedForEvents_) {
+      posedForEvents_ = true;
+      if (SkinnedModel* model = object().get<SkinnedModel>(); model && model->enabled()) model->refresh();
+      if (!stillHere()) return false;
+    }
     broadcastEvent(object(), e);
     return stillHere();
   };
@@ -466,6 +474,7 @@ void Animator::advance(double gameSeconds) {
   Ref<Animator> self(this);
   const double dt = std::max(0.0, gameSeconds * double(speed));
   advancing_ = true;
+  posedForEvents_ = false;
   for (std::size_t l = 0; l < keep->layers.size(); ++l) {
     const AnimatorLayer& def = keep->layers[l];
     int currentState, nextState;
@@ -518,7 +527,9 @@ void Animator::bindClips(const Skeleton& skeleton) const {
   clipTracks_.assign(bound_->layers.size(), {});
   for (std::size_t l = 0; l < bound_->layers.size(); ++l) {
     for (const AnimatorState& state : bound_->layers[l].states) {
-      clipTracks_[l].push_back(state.clip ? state.clip->bind(skeleton) : std::vector<int>());
+      std::vector<std::vector<int>>& bindings = clipTracks_[l].emplace_back();
+      if (state.clip) bindings.push_back(state.clip->bind(skeleton));
+      for (const AnimatorState::BlendPoint& b : state.blend) bindings.push_back(b.clip->bind(skeleton));
     }
   }
 }
@@ -526,13 +537,32 @@ void Animator::bindClips(const Skeleton& skeleton) const {
 void Animator::sampleState(int layer, const Playing& p, Pose& pose, float weight) const {
   if (p.state < 0) return;
   const AnimatorState& state = bound_->layers[std::size_t(layer)].states[std::size_t(p.state)];
-  if (!state.clip) return;
+  if (!state.clip && state.blend.empty()) return;
+  const auto& bindings = clipTracks_[std::size_t(layer)][std::size_t(p.state)];
   // The state's clock runs in its length; the clip's keys in its own duration (equal for our
   // content, but a clip may be stretched over a state).
-  double t = p.time;
-  if (state.loop) t = std::fmod(t, state.length);
-  t = std::min(t, state.length) / state.length * state.clip->duration;
-  state.clip->sample(t, clipTracks_[std::size_t(layer)][std::size_t(p.state)], pose, weight);
+  double u = p.time;
+  if (state.loop) u = std::fmod(u, state.length);
+  u = std::min(u, state.length) / state.length;
+  if (state.clip) {
+    state.clip->sample(u * state.clip->duration, bindings[0], pose, weight);
+    return;
+  }
+  const float at = state.blendParameter >= 0 ? float(params_[std::size_t(state.blendParameter)].value) : 0.f;
+  std::size_t hi = 0;
+  while (hi < state.blend.size() && state.blend[hi].at < at) ++hi;
+  if (hi == 0 || hi == state.blend.size()) {
+    const std::size_t i = hi == 0 ? 0 : hi - 1;
+    state.blend[i].clip->sample(u * state.blend[i].clip->duration, bindings[i], pose, weight);
+    return;
+  }
+  const AnimatorState::BlendPoint& a = state.blend[hi - 1];
+  const AnimatorState::BlendPoint& b = state.blend[hi];
+  const float t = b.at > a.at ? (at - a.at) / (b.at - a.at) : 1.f;
+  blendPose_ = pose;
+  a.clip->sample(u * a.clip->duration, bindings[hi - 1], pose, weight);
+  b.clip->sample(u * b.clip->duration, bindings[hi], blendPose_, weight);
+  blendTowards(pose, blendPose_, t);
 }
 
 void Animator::evaluatePose(const Skeleton& skeleton, Pose& pose) const {

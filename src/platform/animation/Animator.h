@@ -197,9 +197,11 @@ class Animator : public Component {
   mutable const Skeleton* clipSkeleton_ = nullptr;
   mutable std::size_t clipSkeletonBones_ = 0;
   mutable std::uint64_t clipBinding_ = 0;
-  mutable std::vector<std::vector<std::vector<int>>> clipTracks_;
-  mutable Pose layerPose_, nextPose_;  // scratch for laying one layer over those below
+  // Per layer and state, one binding per clip it shows (its clip, or each blend point's).
+  mutable std::vector<std::vector<std::vector<std::vector<int>>>> clipTracks_;
+  mutable Pose layerPose_, nextPose_, blendPose_;  // scratch for laying one pose over another
   bool advancing_ = false;
+  bool posedForEvents_ = false;  // this advance has posed the object's model for its handlers
 };
 
 }  // namespace wb

@@ -69,6 +69,15 @@ struct AnimatorState {
   // The keyframes the state shows, spread over `length`; none: the state moves no bone (the
   // rest pose on the first layer, nothing laid over on the others).
   std::shared_ptr<const AnimationClip> clip;
+  // Or clips blended by a float parameter (how fast a fighter moves picks between standing,
+  // walking and running): each point holds at its parameter value, values between two points
+  // mix their clips, values beyond the ends hold the end clip. Sorted by `at`.
+  struct BlendPoint {
+    float at = 0;
+    std::shared_ptr<const AnimationClip> clip;
+  };
+  std::vector<BlendPoint> blend;
+  int blendParameter = -1;  // index into the controller's parameters
   bool loop = false;
   double speed = 1;
   std::vector<AnimationEvent> events;          // sorted by time

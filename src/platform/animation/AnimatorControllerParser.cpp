@@ -305,35 +305,84 @@ bool parseTransition(const json& j, const std::string& pointer, const AnimatorCo
   return ok;
 }
 
-// "clip": "models/Fighter.gltf#Punch_A", the clip named Punch_A in that model. The state's length
-// is the clip's unless the state gives its own, which must then agree with it: event times and
-// exit times are written against the length.
-void parseClip(Reader& s, AnimatorState& state) {
+// "models/Fighter.gltf#Punch_A": the clip named Punch_A in that model; nullptr once reported.
+std::shared_ptr<const AnimationClip> resolveClip(Reader& r, const char* key) {
   std::string ref;
-  if (!s.has("clip") || !s.string("clip", ref, true, true)) return;
+  if (!r.string(key, ref, true, true)) return nullptr;
   const std::size_t hash = ref.find('#');
   if (hash == std::string::npos || hash == 0 || hash + 1 == ref.size()) {
-    s.fail("clip", "expected \"<model id>#<clip name>\", got " + inQuotes(ref));
-    return;
+    r.fail(key, "expected \"<model id>#<clip name>\", got " + inQuotes(ref));
+    return nullptr;
   }
   std::string why;
   auto model = AssetLibrary::shared().get<Model>(ref.substr(0, hash), &why);
   if (!model) {
-    s.fail("clip", "expected a model that loads, got " + inQuotes(ref.substr(0, hash)) + (why.empty() ? "" : " (" + why + ")"));
-    return;
+    r.fail(key, "expected a model that loads, got " + inQuotes(ref.substr(0, hash)) + (why.empty() ? "" : " (" + why + ")"));
+    return nullptr;
   }
   const std::string name = ref.substr(hash + 1);
-  state.clip = model->findClip(name);
-  if (!state.clip) {
-    s.fail("clip", "the model " + inQuotes(ref.substr(0, hash)) + " has no clip " + inQuotes(name));
-    return;
-  }
+  auto clip = model->findClip(name);
+  if (!clip) r.fail(key, "the model " + inQuotes(ref.substr(0, hash)) + " has no clip " + inQuotes(name));
+  return clip;
+}
+
+// "clip": a reference as above. The state's length is the clip's unless the state gives its own,
+// which must then agree with it: event times and exit times are written against the length.
+void parseClip(Reader& s, AnimatorState& state) {
+  if (!s.has("clip")) return;
+  state.clip = resolveClip(s, "clip");
+  if (!state.clip) return;
   if (!s.has("length")) {
     if (state.clip->duration >= kShortestClip) state.length = state.clip->duration;
   } else if (std::abs(state.clip->duration - state.length) > kLengthTolerance) {
-    s.fail("length", "the clip " + inQuotes(name) + " lasts " + number(state.clip->duration) + " s, not " +
+    s.fail("length", "the clip " + inQuotes(state.clip->name) + " lasts " + number(state.clip->duration) + " s, not " +
                          number(state.length) + " s");
   }
+}
+
+// "blend": {"parameter": "InputMagnitude", "clips": [{"at": 0, "clip": ...}, ...]}: clips mixed by
+// a float parameter, in rising order of "at"; each is played over the state's length.
+void parseBlend(Reader& s, const std::string& pointer, const AnimatorController& c, AnimatorState& state,
+                ContentErrors& errors) {
+  if (!s.has("blend")) return;
+  if (s.has("clip")) {
+    s.fail("blend", "expected either \"clip\" or \"blend\", not both");
+    return;
+  }
+  Reader b(s["blend"], pointer + "/blend", errors);
+  if (!b.isObject("a blend {\"parameter\", \"clips\"}")) return;
+  b.allowOnly({"parameter", "clips"});
+  std::string name;
+  if (!b.string("parameter", name, true)) return;
+  const int param = c.findParameter(name);
+  if (param < 0 || c.parameters[std::size_t(param)].type != ParameterType::Float) {
+    b.fail("parameter", "expected the name of a float parameter of this controller, got " + inQuotes(name));
+    return;
+  }
+  const json* clips = nullptr;
+  if (!b.list("clips", clips) || !clips || clips->empty()) {
+    if (!clips) b.fail("expected \"clips\" as a list of {\"at\", \"clip\"}");
+    else if (clips->empty()) b.fail("clips", "expected at least one clip");
+    return;
+  }
+  std::vector<AnimatorState::BlendPoint> points;
+  for (std::size_t i = 0; i < clips->size(); ++i) {
+    Reader p((*clips)[i], b.at("clips") + "/" + std::to_string(i), errors);
+    if (!p.isObject("a blend point {\"at\", \"clip\"}")) return;
+    p.allowOnly({"at", "clip"});
+    double at = 0;
+    if (!p.has("at")) {
+      p.fail("expected \"at\" as a number");
+      return;
+    }
+    const double lowest = points.empty() ? -kHuge : double(points.back().at);
+    if (!p.number("at", at, lowest, kHuge, !points.empty(), "a number above the previous point's")) return;
+    auto clip = resolveClip(p, "clip");
+    if (!clip) return;
+    points.push_back({float(at), std::move(clip)});
+  }
+  state.blend = std::move(points);
+  state.blendParameter = param;
 }
 
 void parseEvents(const json& list, const std::string& pointer, AnimatorState& state, ContentErrors& errors) {
@@ -415,8 +464,8 @@ bool parseLayer(const json& j, const std::string& pointer, AnimatorController& c
   for (std::size_t i = 0; i < states->size(); ++i) {
     const std::string at = r.at("states") + "/" + std::to_string(i);
     Reader s((*states)[i], at, errors);
-    if (!s.isObject("a state {\"name\", \"tag\", \"clip\", \"length\", \"loop\", \"speed\", \"events\", \"transitions\"}")) continue;
-    s.allowOnly({"name", "tag", "clip", "length", "loop", "speed", "events", "transitions"});
+    if (!s.isObject("a state {\"name\", \"tag\", \"clip\", \"blend\", \"length\", \"loop\", \"speed\", \"events\", \"transitions\"}")) continue;
+    s.allowOnly({"name", "tag", "clip", "blend", "length", "loop", "speed", "events", "transitions"});
     AnimatorState state;
     if (!s.string("name", state.name, true, true)) continue;
     if (layer.findState(state.name) >= 0) {
@@ -428,6 +477,7 @@ bool parseLayer(const json& j, const std::string& pointer, AnimatorController& c
     // millions of times a frame.
     s.number("length", state.length, kShortestClip, kHuge, false, "a clip length in seconds of 0.001 or more");
     parseClip(s, state);
+    parseBlend(s, at, c, state, errors);
     s.boolean("loop", state.loop);
     s.number("speed", state.speed, 0, kFastestSpeed, false, "a speed from 0 to 1000");
     state.fullPath = layer.name + "." + state.name;

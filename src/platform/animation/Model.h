@@ -38,6 +38,8 @@ struct ModelMesh {
 
 class Model : public Asset {
  public:
+  static constexpr const char* assetKind = "Model";
+
   Skeleton skeleton;
   std::vector<ModelMesh> meshes;
   std::vector<std::shared_ptr<const AnimationClip>> clips;

@@ -6,9 +6,12 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace wb {
+
+class Model;
 
 // Unit meshes: a cube of side 1, a sphere of diameter 1, a cylinder of diameter 1 and height 1
 // along y, a 1 x 1 plane facing +y, and a disc of diameter 1 facing +y that fades to its rim
@@ -22,16 +25,28 @@ struct DrawItem {
   bool lit = true;
 };
 
+// One mesh of a model, skinned on the GPU: its vertices go through the palette (one matrix per
+// joint of the mesh's skin, or the one bone an unskinned mesh hangs on), then `world`.
+struct SkinnedDraw {
+  std::shared_ptr<const Model> model;  // keeps the mesh alive while the frame is drawn
+  std::size_t mesh = 0;                // index into the model's meshes
+  glm::mat4 world{1.f};                // the model's space to the world's
+  std::vector<glm::mat4> palette;
+  glm::vec4 tint{1.f};                 // multiplies the material's colour
+};
+
 struct DrawList {
   std::vector<DrawItem> solid;
   std::vector<DrawItem> blended;  // drawn after the solid ones, without writing depth
+  std::vector<SkinnedDraw> skinned;
 
   void add(const DrawItem& item) { (item.colour.a < 0.999f ? blended : solid).push_back(item); }
   void clear() {
     solid.clear();
     blended.clear();
+    skinned.clear();
   }
-  std::size_t size() const { return solid.size() + blended.size(); }
+  std::size_t size() const { return solid.size() + blended.size() + skinned.size(); }
 };
 
 }  // namespace wb

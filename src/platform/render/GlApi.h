@@ -63,6 +63,8 @@ namespace wb::gl {
   X(PFNGLUNIFORM1IPROC, Uniform1i)                                \
   X(PFNGLUNIFORM1FPROC, Uniform1f)                                \
   X(PFNGLUNIFORM2FPROC, Uniform2f)                                \
+  X(PFNGLUNIFORM4FPROC, Uniform4f)                                \
+  X(PFNGLDRAWELEMENTSPROC, DrawElements)                          \
   X(PFNGLGENTEXTURESPROC, GenTextures)                            \
   X(PFNGLBINDTEXTUREPROC, BindTexture)                            \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                              \

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "core/Log.h"
+#include "animation/Model.h"
 #include "core/World.h"
 #include "render/Camera.h"
 #include "render/DrawList.h"
@@ -76,6 +77,36 @@ void main() {
   }
   float fog = clamp((length(vWorld - uCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   outColour = vec4(mix(c, uSky, fog * 0.7), vColour.a);
+}
+)";
+
+// Models skinned on the GPU: up to four joints a vertex from a palette of kMaxPalette matrices
+// (a palette of 32 takes 128 of the 256 uniform vectors OpenGL ES 3.0 promises). Joint indices
+// come as floats so that the same shader builds where integer attributes are awkward.
+constexpr int kMaxPalette = 32;
+const char* skinnedVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aJoints;
+layout(location = 3) in vec4 aWeights;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat4 uBones[32];
+uniform vec4 uColour;
+out vec3 vNormal;
+out vec4 vColour;
+out float vLit;
+out vec3 vWorld;
+void main() {
+  mat4 skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
+              aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
+  mat4 m = uModel * skin;
+  vec4 w = m * vec4(aPos, 1.0);
+  vNormal = mat3(m) * aNormal;  // bones and models scale evenly, so no inverse is needed
+  vColour = uColour;
+  vLit = 1.0;
+  vWorld = w.xyz;
+  gl_Position = uViewProj * w;
 }
 )";
 
@@ -275,6 +306,19 @@ struct Mesh {
   GLsizei count = 0;
 };
 
+struct SkinVertex {
+  glm::vec3 pos;
+  glm::vec3 normal;
+  glm::vec4 joints;
+  glm::vec4 weights;
+};
+
+// A model mesh on the GPU, dropped once its model is gone.
+struct GpuModelMesh {
+  std::weak_ptr<const Model> model;
+  Mesh mesh;
+};
+
 GLuint makeTexture(int w, int h, GLenum format, const void* pixels) {
   GLuint t = 0;
   gl::GenTextures(1, &t);
@@ -291,8 +335,10 @@ GLuint makeTexture(int w, int h, GLenum format, const void* pixels) {
 }  // namespace
 
 struct Renderer::Impl {
-  GLuint sceneProgram = 0, uiProgram = 0;
+  GLuint sceneProgram = 0, uiProgram = 0, skinnedProgram = 0;
   GLint uViewProj = -1, uSun = -1, uCamera = -1, uSky = -1, uFog = -1;
+  GLint sViewProj = -1, sSun = -1, sCamera = -1, sSky = -1, sFog = -1, sModel = -1, sBones = -1, sColour = -1;
+  std::map<const ModelMesh*, GpuModelMesh> modelMeshes;
   GLint uSize = -1, uTexture = -1, uGlyphs = -1;
   std::array<Mesh, std::size_t(MeshKind::Count)> meshes{};
   GLuint instanceBuffer = 0;
@@ -325,8 +371,107 @@ struct Renderer::Impl {
     if (white) gl::DeleteTextures(1, &white);
     for (auto& [key, s] : sprites) gl::DeleteTextures(1, &s.texture);
     for (auto& [key, t] : atlases) gl::DeleteTextures(1, &t);
+    for (auto& [key, g] : modelMeshes) deleteMesh(g.mesh);
+    if (skinnedProgram) gl::DeleteProgram(skinnedProgram);
     if (sceneProgram) gl::DeleteProgram(sceneProgram);
     if (uiProgram) gl::DeleteProgram(uiProgram);
+  }
+
+  static void deleteMesh(Mesh& m) {
+    if (m.vao) gl::DeleteVertexArrays(1, &m.vao);
+    if (m.vbo) gl::DeleteBuffers(1, &m.vbo);
+    if (m.ibo) gl::DeleteBuffers(1, &m.ibo);
+    m = {};
+  }
+
+  const Mesh& modelMesh(const SkinnedDraw& d) {
+    const ModelMesh& src = d.model->meshes[d.mesh];
+    auto it = modelMeshes.find(&src);
+    if (it != modelMeshes.end() && !it->second.model.expired()) return it->second.mesh;
+    if (it != modelMeshes.end()) {
+      deleteMesh(it->second.mesh);
+      modelMeshes.erase(it);
+    }
+    std::vector<SkinVertex> vertices(src.positions.size());
+    for (std::size_t v = 0; v < vertices.size(); ++v) {
+      vertices[v].pos = src.positions[v];
+      vertices[v].normal = v < src.normals.size() ? src.normals[v] : glm::vec3(0, 1, 0);
+      if (src.skinned() && v < src.vertexJoints.size()) {
+        const auto& j = src.vertexJoints[v];
+        vertices[v].joints = glm::vec4(j[0], j[1], j[2], j[3]);
+        vertices[v].weights = src.vertexWeights[v];
+        // A joint past the palette the shader holds would read garbage; its weight goes.
+        for (int k = 0; k < 4; ++k) {
+          if (j[std::size_t(k)] >= kMaxPalette) vertices[v].joints[k] = 0, vertices[v].weights[k] = 0;
+        }
+      } else {
+        vertices[v].joints = glm::vec4(0.f);
+        vertices[v].weights = glm::vec4(1.f, 0.f, 0.f, 0.f);
+      }
+    }
+    Mesh m;
+    gl::GenVertexArrays(1, &m.vao);
+    gl::BindVertexArray(m.vao);
+    gl::GenBuffers(1, &m.vbo);
+    gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(SkinVertex)), vertices.data(), GL_STATIC_DRAW);
+    gl::GenBuffers(1, &m.ibo);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(src.indices.size() * sizeof(std::uint32_t)), src.indices.data(),
+                   GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(SkinVertex);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SkinVertex, pos)));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SkinVertex, normal)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SkinVertex, joints)));
+    gl::EnableVertexAttribArray(3);
+    gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SkinVertex, weights)));
+    gl::BindVertexArray(0);
+    m.count = GLsizei(src.indices.size());
+    modelMeshes[&src] = {d.model, m};
+    return modelMeshes[&src].mesh;
+  }
+
+  void drawSkinned(const glm::mat4& viewProj, const glm::vec3& sun, const glm::vec3& eyePos, glm::vec2 fog) {
+    if (list.skinned.empty()) return;
+    gl::UseProgram(skinnedProgram);
+    gl::UniformMatrix4fv(sViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl::Uniform3f(sSun, sun.x, sun.y, sun.z);
+    gl::Uniform3f(sCamera, eyePos.x, eyePos.y, eyePos.z);
+    gl::Uniform3f(sSky, skyColour.r, skyColour.g, skyColour.b);
+    gl::Uniform2f(sFog, fog.x, fog.y);
+    // Models come from editors of either handedness: both faces are drawn.
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_BLEND);
+    gl::DepthMask(GL_TRUE);
+    for (const SkinnedDraw& d : list.skinned) {
+      const Mesh& mesh = modelMesh(d);
+      if (!mesh.count) continue;
+      const ModelMesh& src = d.model->meshes[d.mesh];
+      const glm::vec4 colour = src.colour * d.tint;
+      gl::UniformMatrix4fv(sModel, 1, GL_FALSE, glm::value_ptr(d.world));
+      gl::UniformMatrix4fv(sBones, GLsizei(std::min<std::size_t>(d.palette.size(), kMaxPalette)), GL_FALSE,
+                           glm::value_ptr(d.palette.front()));
+      gl::Uniform4f(sColour, colour.r, colour.g, colour.b, colour.a);
+      gl::BindVertexArray(mesh.vao);
+      gl::DrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+    }
+    gl::Enable(GL_CULL_FACE);
+    gl::BindVertexArray(0);
+    stats.sceneItems += list.skinned.size();
+  }
+
+  void dropExpiredModels() {
+    for (auto it = modelMeshes.begin(); it != modelMeshes.end();) {
+      if (it->second.model.expired()) {
+        deleteMesh(it->second.mesh);
+        it = modelMeshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
 
   void upload(MeshKind kind, const MeshData& data) {
@@ -414,7 +559,13 @@ std::unique_ptr<Renderer> Renderer::create(void* (*lookup)(const char*), std::st
   Impl& m = *r->impl_;
   m.sceneProgram = link(sceneVertex, sceneFragment, why);
   m.uiProgram = link(uiVertex, uiFragment, why);
-  if (!m.sceneProgram || !m.uiProgram) return nullptr;
+  m.skinnedProgram = link(skinnedVertex, sceneFragment, why);
+  if (!m.sceneProgram || !m.uiProgram || !m.skinnedProgram) return nullptr;
+  for (auto [slot, name] : {std::pair{&m.sViewProj, "uViewProj"}, {&m.sSun, "uSun"}, {&m.sCamera, "uCamera"},
+                            {&m.sSky, "uSky"}, {&m.sFog, "uFog"}, {&m.sModel, "uModel"}, {&m.sBones, "uBones"},
+                            {&m.sColour, "uColour"}}) {
+    *slot = gl::GetUniformLocation(m.skinnedProgram, name);
+  }
   m.uViewProj = gl::GetUniformLocation(m.sceneProgram, "uViewProj");
   m.uSun = gl::GetUniformLocation(m.sceneProgram, "uSun");
   m.uCamera = gl::GetUniformLocation(m.sceneProgram, "uCamera");
@@ -521,6 +672,9 @@ void Renderer::Impl::drawCamera(const Camera& cam, const FrameSize& size, bool f
   gl::Disable(GL_BLEND);
   gl::DepthMask(GL_TRUE);
   drawRuns(0, solidCount);
+  const glm::vec2 fog(std::min(40.f, farClip * 0.5f), std::min(140.f, farClip));
+  drawSkinned(viewProj, sun, eyePos, fog);
+  gl::UseProgram(sceneProgram);
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl::DepthMask(GL_FALSE);
@@ -582,6 +736,7 @@ void Renderer::draw(const World& world, double time, const FrameSize& size) {
   m.stats.cameras = int(cameras.size());
   m.drawUi(size);
   m.dropExpiredSprites();
+  m.dropExpiredModels();
 }
 
 void Renderer::leaveOut(std::vector<HandleId> objects) { impl_->memory.leftOut = std::move(objects); }

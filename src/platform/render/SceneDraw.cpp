@@ -11,6 +11,7 @@
 #include <string>
 
 #include "animation/Animator.h"
+#include "animation/SkinnedModel.h"
 #include "core/World.h"
 #include "physics/Collider.h"
 #include "render/Figure.h"
@@ -271,6 +272,39 @@ void addStar(const SceneObject& o, const Look& look, double time, DrawList& out)
   out.add({MeshKind::Cylinder, glm::scale(spin, {s * 0.25f, 0.03f, s * 0.25f}), {0.2f, 0.2f, 0.22f, 1.f}, look.lit});
 }
 
+// A model as its SkinnedModel last posed it (the rest pose before the first), each mesh with its
+// palette, and a shadow under its root bone when the look asks for one.
+void addModel(const SceneObject& o, const SkinnedModel& m, const Look& look, DrawList& out) {
+  const std::shared_ptr<const Model> model = m.model;
+  static thread_local std::vector<glm::mat4> rest;
+  const std::vector<glm::mat4>* bones = &m.boneMatrices();
+  if (bones->size() != model->skeleton.bones.size()) {
+    modelMatrices(model->skeleton, restPose(model->skeleton), rest);
+    bones = &rest;
+  }
+  const glm::mat4 world = m.modelToWorld();
+  for (std::size_t i = 0; i < model->meshes.size(); ++i) {
+    const ModelMesh& mesh = model->meshes[i];
+    SkinnedDraw d;
+    d.model = model;
+    d.mesh = i;
+    d.world = world;
+    if (mesh.skinned()) {
+      skinMatrices(mesh, *bones, d.palette);
+    } else {
+      d.palette.assign(1, mesh.bone >= 0 && std::size_t(mesh.bone) < bones->size() ? (*bones)[std::size_t(mesh.bone)] : glm::mat4(1.f));
+    }
+    out.skinned.push_back(std::move(d));
+  }
+  if (look.shadow && !bones->empty()) {
+    const glm::vec3 root(world * (*bones)[0] * glm::vec4(0.f, 0.f, 0.f, 1.f));
+    const float size = 0.5f * 1.8f * m.scale;
+    const glm::vec3 p = o.position();
+    out.add({MeshKind::Disc, glm::scale(glm::translate(glm::mat4(1.f), {root.x, p.y + 0.015f, root.z}), {size * 1.1f, 1.f, size * 1.1f}),
+             {0.f, 0.f, 0.f, 0.38f}, false});
+  }
+}
+
 }  // namespace
 
 void gatherScene(const World& world, double time, SceneMemory& memory, DrawList& out) {
@@ -278,6 +312,10 @@ void gatherScene(const World& world, double time, SceneMemory& memory, DrawList&
   for (const SceneObject* o : world.objects()) {
     if (!o || o->destroyed() || !o->activeInHierarchy() || memory.leavesOut(*o)) continue;
     const Look look = lookOf(*o);
+    if (const SkinnedModel* m = o->get<SkinnedModel>(); m && m->enabled() && m->model) {
+      addModel(*o, *m, look, out);
+      continue;
+    }
     switch (look.primitive) {
       case Primitive::Hidden: break;
       case Primitive::Auto: addColliders(*o, look, out); break;

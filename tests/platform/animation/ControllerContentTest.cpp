@@ -16,8 +16,10 @@ namespace {
 std::string animatorsFolder() { return AssetLibrary::defaultRoot() + "/animators"; }
 
 TEST(ControllerContent, EveryControllerFileParsesWithoutFaults) {
-  // Event arguments name the game's own data assets (the enemies' strikes), so its kinds are known.
+  // Event arguments name the game's own data assets (the enemies' strikes), so its kinds are known;
+  // states name clips in model files.
   game::registerGameTypes();
+  registerAnimationTypes();
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(animatorsFolder())) {
     if (entry.path().extension() != ".json") continue;
@@ -30,6 +32,28 @@ TEST(ControllerContent, EveryControllerFileParsesWithoutFaults) {
     EXPECT_TRUE(errors.empty()) << errors.joined();
   }
   EXPECT_GT(files, 0) << "no controllers in " << animatorsFolder();
+}
+
+TEST(ControllerContent, EveryStateOfAFighterShowsAClipMadeForItsLength) {
+  registerAnimationTypes();
+  int states = 0;
+  for (const char* id : {"animators/PlayerUnarmed", "animators/PlayerSword", "animators/PlayerBuntTorch",
+                         "animators/EnemyUnarmed", "animators/EnemySword", "animators/EnemyBunt",
+                         "animators/EnemyMutant", "animators/Fighter", "animators/MenuFighter"}) {
+    auto c = AssetLibrary::shared().get<AnimatorController>(id);
+    ASSERT_TRUE(c) << id;
+    for (const AnimatorLayer& layer : c->layers) {
+      for (const AnimatorState& state : layer.states) {
+        if (state.name == "Null") continue;  // an empty layer covers nothing
+        ++states;
+        EXPECT_TRUE(state.clip || !state.blend.empty()) << id << " " << state.fullPath;
+        if (state.clip) {
+          EXPECT_NEAR(state.clip->duration, state.length, 1e-3) << id << " " << state.fullPath;
+        }
+      }
+    }
+  }
+  EXPECT_GT(states, 150);
 }
 
 using FighterContent = AnimationFixture;

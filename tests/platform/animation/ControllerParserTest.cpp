@@ -174,7 +174,7 @@ const BadCase kBadCases[] = {
      R"(/layers/0/states/0/speed: expected a speed from 0 to 1000, got 1000000000.0)"},
     {"a misspelt key",
      R"([{"name": "L", "states": [{"name": "A", "lenght": 2}]}])", kParams,
-     R"(/layers/0/states/0/lenght: unknown key, expected one of name, tag, clip, length, loop, speed, events, transitions)"},
+     R"(/layers/0/states/0/lenght: unknown key, expected one of name, tag, clip, blend, length, loop, speed, events, transitions)"},
     {"two states of one name",
      R"([{"name": "L", "states": [{"name": "A"}, {"name": "A"}]}])", kParams,
      R"(/layers/0/states/1/name: expected a state name not used before in layer "L", got "A")"},

@@ -1,0 +1,63 @@
+// Posing a model and carrying its anchors along. Anchors are matched to bones by name once per
+// model, and again when one of them has gone.
+#include "animation/SkinnedModel.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "animation/Animator.h"
+#include "core/Log.h"
+#include "core/SceneObject.h"
+
+namespace wb {
+
+void SkinnedModel::findAnchors() {
+  anchors_.clear();
+  anchorsFor_ = model.get();
+  if (!model) return;
+  for (BoneAnchor* a : object().getAllInChildren<BoneAnchor>(true)) {
+    const int bone = model->skeleton.find(a->bone);
+    if (bone < 0) {
+      log::once("BoneAnchor on " + a->object().path() + ": the model " + model->id() + " has no bone \"" + a->bone + "\"");
+      continue;
+    }
+    anchors_.push_back({Ref<BoneAnchor>(a), bone});
+  }
+}
+
+glm::mat4 SkinnedModel::modelToWorld() const {
+  return glm::scale(object().worldMatrix(), glm::vec3(scale));
+}
+
+glm::vec3 SkinnedModel::bonePoint(int bone, glm::vec3 local) const {
+  if (bone < 0 || std::size_t(bone) >= bones_.size()) return object().position();
+  return glm::vec3(modelToWorld() * bones_[std::size_t(bone)] * glm::vec4(local, 1.f));
+}
+
+void SkinnedModel::refresh() {
+  if (!model) {
+    bones_.clear();
+    return;
+  }
+  if (const Animator* animator = object().get<Animator>()) {
+    animator->evaluatePose(model->skeleton, pose_);
+  } else {
+    pose_ = restPose(model->skeleton);
+  }
+  modelMatrices(model->skeleton, pose_, bones_);
+
+  bool lost = anchorsFor_ != model.get();
+  for (const Anchor& a : anchors_) lost = lost || !a.anchor;
+  if (lost) findAnchors();
+  if (anchors_.empty()) return;
+  const glm::mat4 toWorld = modelToWorld();
+  const glm::quat turn = object().rotation();
+  for (const Anchor& a : anchors_) {
+    BoneAnchor* anchor = a.anchor.get();
+    const glm::mat4& bone = bones_[std::size_t(a.bone)];
+    anchor->object().setPosition(glm::vec3(toWorld * bone * glm::vec4(anchor->offset, 1.f)));
+    anchor->object().setRotation(turn * glm::normalize(glm::quat_cast(glm::mat3(bone))));
+  }
+}
+
+}  // namespace wb
