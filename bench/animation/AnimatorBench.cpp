@@ -1,10 +1,12 @@
-// How long the animators' frame step takes for a crowd of fighters, and how long reading a
-// six-layer controller takes. Prints figures; asserts nothing.
+// How long the animators' frame step takes for a crowd of fighters, posing the shipped bodies and
+// their limb markers, and how long reading a six-layer controller takes. Prints figures; asserts nothing.
 #include <benchmark/benchmark.h>
 
 #include "animation/AnimationSetup.h"
 #include "animation/Animator.h"
 #include "animation/AnimatorControllerParser.h"
+#include "animation/SkinnedModel.h"
+#include "content/AssetLibrary.h"
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
@@ -67,6 +69,44 @@ void AnimatorsPerFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(AnimatorsPerFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Posing the shipped fighters and moving their limb markers, the work a frame does per fighter
+// on top of advancing its animator: every fighter runs the player's controller with a shipped
+// body and its four limb anchors, mid-way through locomotion so the blend samples two clips.
+void PoseAndMarkersPerFrame(benchmark::State& state) {
+  wb::log::setEcho(false);
+  wb::registerAnimationTypes();
+  wb::Engine engine;
+  wb::installAnimation(engine);
+  auto controller = wb::AssetLibrary::shared().get<wb::AnimatorController>("animators/PlayerUnarmed");
+  auto model = wb::AssetLibrary::shared().get<wb::Model>("models/fighters/Fighter.gltf");
+  if (!controller || !model) {
+    state.SkipWithError("the shipped controller or body does not load");
+    return;
+  }
+  std::vector<wb::SkinnedModel*> models;
+  for (int i = 0; i < state.range(0); ++i) {
+    wb::SceneObject& o = engine.world().create("Fighter" + std::to_string(i));
+    o.setPosition({float(i % 40), 0.f, float(i / 40)});
+    auto* a = o.add<wb::Animator>();
+    a->setController(controller);
+    a->setFloat("InputMagnitude", 0.6f);
+    auto* m = o.add<wb::SkinnedModel>();
+    m->model = model;
+    for (const char* bone : {"Hand.L", "Hand.R", "Foot.L", "Foot.R"}) {
+      wb::SceneObject& marker = engine.world().create(bone, &o);
+      marker.add<wb::BoneAnchor>()->bone = bone;
+    }
+    models.push_back(m);
+  }
+  engine.frame(1.0 / 60);
+  for (auto _ : state) {
+    for (wb::SkinnedModel* m : models) m->refresh();
+  }
+  state.counters["fighters"] = double(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(PoseAndMarkersPerFrame)->Arg(12)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void ReadPlayerController(benchmark::State& state) {
   // Six layers of the size the player's controllers have.

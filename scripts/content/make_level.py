@@ -977,7 +977,8 @@ def dump(value, indent=0, width=110):
 
 def emit(value, out, check, script):
     """Writes `value` as the scene file `out`, or with `check` only says whether the file is up to date."""
-    text_out = dump(value) + "\n"
+    from looks import dress_scene  # every visible object gets the Appearance that says how it looks
+    text_out = dump(dress_scene(value)) + "\n"
     if check:
         try:
             with open(out, encoding="utf-8") as f:

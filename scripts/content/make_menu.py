@@ -80,11 +80,11 @@ def weapon_hand(template):
     kind, index = player.get("playerType", "Unarmed"), player.get("weaponIndex", 0)
 
     def strip(o):
-        # The hand keeps only what holds it on the body's bone.
-        anchor = o.get("components", {}).get("BoneAnchor")
+        # The hand and its weapons keep only what holds them on the body's bone and their looks.
+        kept = {k: v for k, v in o.get("components", {}).items() if k in ("BoneAnchor", "Appearance")}
         o.pop("components", None)
-        if anchor:
-            o["components"] = {"BoneAnchor": anchor}
+        if kept:
+            o["components"] = kept
         for c in o.get("children", []):
             strip(c)
     strip(hand)

@@ -27,6 +27,9 @@ class Clock {
   // Clamped to 0 .. maxTimeScale; NaN reads as 0.
   void setTimeScale(double scale);
   std::int64_t frameCount() const { return frameCount_; }
+  // How far game time has gone past the latest physics step, in steps (0 up to 1): drawing puts
+  // bodies that far between their last two steps.
+  double betweenSteps() const { return std::clamp(physicsOwed_ / physicsStep, 0.0, 1.0); }
   bool inPhysicsStep() const { return inPhysicsStep_; }
 
   // Starts a frame that lasted `realSeconds`.

@@ -591,11 +591,18 @@ struct PhysicsWorld::Impl {
       auto* body = static_cast<RigidBody*>(Tracked::resolve(rec.body));
       if (!object || !body) continue;
       const btTransform& t = rec.rigid->getWorldTransform();
+      RigidBody::StepPoses poses;
+      poses.fromPosition = object->position();
+      poses.fromRotation = object->rotation();
       object->setPosition(toGlm(t.getOrigin()));
       // A frozen body never turns, so whoever turns the object (a motor) keeps the last word.
       if (!body->lockRotation) object->setRotation(toGlm(t.getRotation()));
       rec.syncedPos = object->position();
       rec.syncedRot = object->rotation();
+      poses.toPosition = rec.syncedPos;
+      poses.toRotation = rec.syncedRot;
+      poses.valid = true;
+      body->noteStep(poses);
       body->velocity = rec.writtenVelocity = toGlm(rec.rigid->getLinearVelocity());
       body->angularVelocity = rec.writtenAngular = toGlm(rec.rigid->getAngularVelocity());
       placePieces(rec, t);

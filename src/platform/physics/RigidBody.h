@@ -2,6 +2,7 @@
 // Stepping, collision and writing poses back happen in PhysicsWorld.
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "core/Component.h"
@@ -64,6 +65,16 @@ class RigidBody : public Component {
   void wakeBody();
   bool sleeping() const;
 
+  // Where the latest physics step took the object from and to, for drawing between steps; not
+  // valid before the first step.
+  struct StepPoses {
+    glm::vec3 fromPosition{0.f}, toPosition{0.f};
+    glm::quat fromRotation{1.f, 0.f, 0.f, 0.f}, toRotation{1.f, 0.f, 0.f, 0.f};
+    bool valid = false;
+  };
+  const StepPoses& stepPoses() const { return steps_; }
+  void noteStep(const StepPoses& poses) { steps_ = poses; }
+
   // The continuous force gathered for the next physics step (PhysicsWorld reads and clears it).
   glm::vec3 pendingForce() const { return pendingForce_; }
   void clearPendingForce() { pendingForce_ = glm::vec3(0.f); }
@@ -74,6 +85,7 @@ class RigidBody : public Component {
 
  private:
   glm::vec3 pendingForce_{0.f};
+  StepPoses steps_;
 };
 
 }  // namespace wb

@@ -1,5 +1,6 @@
 // The Appearance component: how an object is drawn (which primitive, its colour, whether light
-// falls on it, a ground shadow). Objects without one are drawn by the defaults in SceneLooks.h.
+// falls on it, a ground shadow). Objects without one show their colliders plain (SceneLooks.h);
+// a SkinnedModel on the object is drawn as the model, with this component's shadow.
 // It holds no behaviour; the renderer reads it and never writes it.
 #pragma once
 
@@ -17,7 +18,6 @@ enum class Primitive {
   Capsule,   // `size.x` the diameter, `size.y` the height end to end, along the object's y
   Cylinder,  // `size.x` the diameter, `size.y` the height, along the object's y
   Plane,     // `size.x` by `size.z`, facing the object's y
-  Figure,    // an articulated fighter posed from the object's Animator
   Burst,     // a short effect (sparks, blood, dust, a flash) over `lifetime` seconds
   Star,      // a thrown star, spinning
   Hidden,    // nothing

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/Engine.h"
 #include "core/Log.h"
 #include "animation/Model.h"
 #include "core/World.h"
@@ -730,7 +731,9 @@ void Renderer::draw(const World& world, double time, const FrameSize& size) {
   std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
   m.list.clear();
-  gatherScene(world, time, m.memory, m.list);
+  // Bodies are drawn between their last two physics steps by how far time has gone past the last.
+  const float betweenSteps = Engine::exists() ? float(Engine::current().clock().betweenSteps()) : 1.f;
+  gatherScene(world, time, m.memory, m.list, betweenSteps);
   if (cameras.empty()) gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   for (std::size_t i = 0; i < cameras.size(); ++i) m.drawCamera(*cameras[i], size, i == 0);
   m.stats.cameras = int(cameras.size());

@@ -10,11 +10,10 @@
 #include <cmath>
 #include <string>
 
-#include "animation/Animator.h"
 #include "animation/SkinnedModel.h"
 #include "core/World.h"
 #include "physics/Collider.h"
-#include "render/Figure.h"
+#include "physics/RigidBody.h"
 #include "render/SceneLooks.h"
 
 namespace wb {
@@ -111,79 +110,6 @@ void addPrimitive(const SceneObject& o, const Look& look, DrawList& out) {
     const glm::vec3 p = o.position();
     out.add({MeshKind::Disc, glm::scale(glm::translate(glm::mat4(1.f), {p.x, p.y + 0.01f, p.z}), glm::vec3(largest(look.size) * 1.2f)),
              {0.f, 0.f, 0.f, 0.35f}, false});
-  }
-}
-
-const SceneObject* findNamed(const SceneObject& o, const std::string& name) {
-  for (const SceneObject* c : o.children()) {
-    if (c->name() == name) return c;
-    if (const SceneObject* deeper = findNamed(*c, name)) return deeper;
-  }
-  return nullptr;
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// The active weapon under the fighter's weapon holder: an object with a tip child ("Tip",
-// "Flame", "Head") whose distance along z is the weapon's length.
-HeldWeapon heldWeapon(const SceneObject& fighter) {
-  HeldWeapon w;
-  const SceneObject* holder = findNamed(fighter, "RightHandWeapons");
-  if (!holder || !holder->activeInHierarchy()) return w;
-  std::vector<const SceneObject*> todo(holder->children().begin(), holder->children().end());
-  while (!todo.empty()) {
-    const SceneObject* o = todo.front();
-    todo.erase(todo.begin());
-    if (!o->activeInHierarchy()) continue;
-    for (const SceneObject* tip : o->children()) {
-      if (tip->name() != "Tip" && tip->name() != "Flame" && tip->name() != "Head") continue;
-      const std::string n = lower(o->name() + " " + (o->parent() ? o->parent()->name() : ""));
-      if (n.find("sword") != std::string::npos) w.kind = WeaponKind::Sword;
-      else if (n.find("bat") != std::string::npos || n.find("bunt") != std::string::npos) w.kind = WeaponKind::Bat;
-      else if (n.find("torch") != std::string::npos) w.kind = WeaponKind::Torch;
-      else if (n.find("hammer") != std::string::npos || n.find("hammar") != std::string::npos) w.kind = WeaponKind::Hammer;
-      else w.kind = WeaponKind::Sword;
-      w.length = std::max(0.2f, std::abs(tip->localPosition().z));
-      return w;
-    }
-    todo.insert(todo.end(), o->children().begin(), o->children().end());
-  }
-  return w;
-}
-
-void addFighter(const SceneObject& o, const Look& look, double time, DrawList& out) {
-  const FigureColours colours = figureColoursOf(o, look);
-  FigureStyle style;
-  style.skin = colours.skin;
-  style.top = colours.top;
-  style.bottom = colours.bottom;
-  style.accent = colours.accent;
-  style.hair = colours.hair;
-  style.build = colours.build;
-  // The collider says how tall the fighter is; a big fighter's style makes it taller still.
-  const CapsuleCollider* body = o.get<CapsuleCollider>();
-  style.height = body ? body->shape().height * colours.height / 1.8f : colours.height * worldScale(o).y;
-
-  const HeldWeapon weapon = heldWeapon(o);
-  PoseContext cx;
-  cx.player = o.tag() == "Player";
-  cx.armed = weapon.kind != WeaponKind::None;
-  BodyPose pose = guardPose(cx.armed);
-  if (const Animator* a = o.get<Animator>(); a && a->controller) {
-    if (a->hasParameter("InputMagnitude")) cx.moveAmount = a->getFloat("InputMagnitude");
-    pose = poseOf(*a, cx);
-  }
-  const FigureJoints joints = addFigure(pose, placement(o), style, weapon, time, out);
-  if (look.shadow) {
-    const glm::vec3 p = o.position();
-    const float size = style.height * 0.5f;
-    out.add({MeshKind::Disc,
-             glm::scale(glm::translate(glm::mat4(1.f), {joints.pelvis.x, p.y + 0.015f, joints.pelvis.z}),
-                        {size * 1.1f, 1.f, size * 1.1f}),
-             {0.f, 0.f, 0.f, 0.38f}, false});
   }
 }
 
@@ -305,25 +231,58 @@ void addModel(const SceneObject& o, const SkinnedModel& m, const Look& look, Dra
   }
 }
 
+void gatherObject(const SceneObject& o, double time, SceneMemory& memory, DrawList& out) {
+  const Look look = lookOf(o);
+  if (const SkinnedModel* m = o.get<SkinnedModel>(); m && m->enabled() && m->model) {
+    addModel(o, *m, look, out);
+    return;
+  }
+  switch (look.primitive) {
+    case Primitive::Hidden: break;
+    case Primitive::Auto: addColliders(o, look, out); break;
+    case Primitive::Burst: addBurst(o, look, time, memory, out); break;
+    case Primitive::Star: addStar(o, look, time, out); break;
+    default: addPrimitive(o, look, out); break;
+  }
+}
+
+// What carries the drawing of `o` from where it is to where it is drawn: identity unless it or
+// an object above it is a simulated body part way between steps.
+glm::mat4 betweenStepsCorrection(const SceneObject& o, float t) {
+  if (t >= 1.f) return glm::mat4(1.f);
+  for (const SceneObject* at = &o; at; at = at->parent()) {
+    const RigidBody* body = at->get<RigidBody>();
+    if (!body || !body->enabled() || body->kinematic) continue;
+    const RigidBody::StepPoses& s = body->stepPoses();
+    if (!s.valid) return glm::mat4(1.f);
+    const glm::vec3 p = at->position();
+    const glm::quat r = at->rotation();
+    // Each part the step left alone is drawn as the step left it; a part moved by hand since
+    // (teleported, turned by a motor) is drawn where it is now.
+    const bool stepPlaced = glm::length(p - s.toPosition) < 1e-5f;
+    const bool stepTurned = std::abs(glm::dot(r, s.toRotation)) > 1.f - 1e-6f;
+    const glm::vec3 drawnAt = stepPlaced ? glm::mix(s.fromPosition, s.toPosition, t) : p;
+    const glm::quat drawnTurn = stepTurned ? glm::slerp(s.fromRotation, s.toRotation, t) : r;
+    const glm::mat4 now = glm::translate(glm::mat4(1.f), p) * glm::mat4_cast(r);
+    const glm::mat4 drawn = glm::translate(glm::mat4(1.f), drawnAt) * glm::mat4_cast(drawnTurn);
+    return drawn * glm::inverse(now);
+  }
+  return glm::mat4(1.f);
+}
+
 }  // namespace
 
-void gatherScene(const World& world, double time, SceneMemory& memory, DrawList& out) {
+void gatherScene(const World& world, double time, SceneMemory& memory, DrawList& out, float betweenSteps) {
   ++memory.frame;
   for (const SceneObject* o : world.objects()) {
     if (!o || o->destroyed() || !o->activeInHierarchy() || memory.leavesOut(*o)) continue;
-    const Look look = lookOf(*o);
-    if (const SkinnedModel* m = o->get<SkinnedModel>(); m && m->enabled() && m->model) {
-      addModel(*o, *m, look, out);
-      continue;
-    }
-    switch (look.primitive) {
-      case Primitive::Hidden: break;
-      case Primitive::Auto: addColliders(*o, look, out); break;
-      case Primitive::Figure: addFighter(*o, look, time, out); break;
-      case Primitive::Burst: addBurst(*o, look, time, memory, out); break;
-      case Primitive::Star: addStar(*o, look, time, out); break;
-      default: addPrimitive(*o, look, out); break;
-    }
+    const std::size_t solid = out.solid.size(), blended = out.blended.size(), skinned = out.skinned.size();
+    gatherObject(*o, time, memory, out);
+    const glm::mat4 fix = betweenStepsCorrection(*o, betweenSteps);
+    if (fix == glm::mat4(1.f)) continue;
+    for (std::size_t i = solid; i < out.solid.size(); ++i) out.solid[i].model = fix * out.solid[i].model;
+    for (std::size_t i = blended; i < out.blended.size(); ++i) out.blended[i].model = fix * out.blended[i].model;
+    for (std::size_t i = skinned; i < out.skinned.size(); ++i) out.skinned[i].world = fix * out.skinned[i].world;
   }
   memory.forgetBefore(memory.frame - 2);
 }

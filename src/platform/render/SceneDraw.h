@@ -1,7 +1,7 @@
-// Gathering the 3D scene into a draw list: every active object's look (SceneLooks.h), fighters
-// posed from their animators, effects as bursts over their lifetime, ground shadows. It reads the
-// world and never changes it; the little it remembers between frames (when an effect was first
-// seen) is its own.
+// Gathering the 3D scene into a draw list: every active object's look (SceneLooks.h), models as
+// their SkinnedModel posed them, effects as bursts over their lifetime, ground shadows, bodies
+// between their physics steps. It reads the world and never changes it; the little it remembers
+// between frames (when an effect was first seen) is its own.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +38,10 @@ class SceneMemory {
   std::unordered_map<HandleId, Seen> seen_;
 };
 
-// Adds everything the world's active objects show, at game time `time`.
-void gatherScene(const World& world, double time, SceneMemory& memory, DrawList& out);
+// Adds everything the world's active objects show, at game time `time`. A simulated body, and
+// everything below it, is drawn `betweenSteps` of the way from where its latest physics step
+// took it from to where it took it (1: where it is), so that motion is smooth at any frame rate;
+// a body moved by hand since is drawn where it is.
+void gatherScene(const World& world, double time, SceneMemory& memory, DrawList& out, float betweenSteps = 1.f);
 
 }  // namespace wb

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "GameComponents.h"
+#include "content/AssetLibrary.h"
 #include "Platform.h"
 #include "RenderFixture.h"
 #include "WindowedGame.h"
@@ -77,6 +79,75 @@ TEST(LevelPicture, LevelOneAfterTheIntroductionAndThreeSecondsShowsTheArenaTheFi
     }
   }
   EXPECT_GT(blue, 2000);
+  if (!std::getenv("WB_KEEP_PICTURES")) std::filesystem::remove_all(dir);
+}
+
+// The fighter-selection screen showing the second fighter, drawn through the windowed console
+// from the content in `root`; the picture's pixels.
+Picture selectionPicture(const std::string& root, const std::string& picture) {
+  Engine engine;
+  PlatformOptions platform;
+  platform.inMemoryPrefs = true;
+  installPlatform(engine, platform);
+  installRender(engine);
+  AssetLibrary::shared().clear();
+  AssetLibrary::shared().setRoot(root);
+  scenes().load(0);
+  engine.frame(1.0 / 60);
+  const std::string script = picture + ".txt";
+  std::ofstream(script) << "step 2\nclick UI/MainMenuPanel/PlayBtn\nclick UI/CharacterSelectionPanel/NextBtn\nstep 1.5\n"
+                           "screenshot " << picture << "\n";
+  app::WindowOptions options;
+  options.exec = script;
+  options.hidden = true;
+  testing::internal::CaptureStdout();
+  const int code = app::runWindowed(engine, options);
+  const std::string answers = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(answers, "ok\nok\nok\nok\nok\n");
+  Picture p;
+  EXPECT_TRUE(readPng(picture, p.width, p.height, p.rgba));
+  return p;
+}
+
+void replaceInFile(const std::filesystem::path& file, const std::string& from, const std::string& to) {
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  std::ofstream(file) << text;
+}
+
+TEST(LevelPicture, RenamingAFighterItsObjectAndItsStatesChangesNothingInThePicture) {
+  useOffscreenVideo();
+  log::setEcho(false);
+  registerPlatformTypes();
+  game::registerGameTypes();
+  registerRenderTypes();
+  const std::string shipped = AssetLibrary::defaultRoot();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "wb-render-rename";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  for (const char* copy : {"as-shipped", "renamed"}) {
+    std::filesystem::copy(shipped, dir / copy, std::filesystem::copy_options::recursive);
+  }
+  // The second fighter (the one the old drawing told apart by its name), its template, its object
+  // in the menu and the state its controller plays, all under other names.
+  const std::filesystem::path renamed = dir / "renamed";
+  replaceInFile(renamed / "templates/players/ScifiFighter.json", "\"scifiFighter\"", "\"secondFighter\"");
+  replaceInFile(renamed / "scenes/MainMenu.json", "scifiFighter\"", "secondFighter\"");
+  replaceInFile(renamed / "animators/MenuFighter.json", "\"Idle\"", "\"Breathing\"");
+
+  const Picture before = selectionPicture((dir / "as-shipped").string(), (dir / "before.png").string());
+  const Picture after = selectionPicture(renamed.string(), (dir / "after.png").string());
+  AssetLibrary::shared().setRoot(shipped);
+  AssetLibrary::shared().clear();
+  ASSERT_EQ(before.rgba.size(), after.rgba.size());
+  EXPECT_GT(before.colours(0, 0, before.width, before.height), 200u);
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < before.rgba.size(); ++i) differing += before.rgba[i] != after.rgba[i];
+  EXPECT_EQ(differing, 0u);
   if (!std::getenv("WB_KEEP_PICTURES")) std::filesystem::remove_all(dir);
 }
 

@@ -1,14 +1,20 @@
-// Gathering the scene: what each kind of object draws (geometry from its colliders, figures for
-// fighters, bursts for effects, what an Appearance asks for) and that inactive objects draw
-// nothing. No GL: the draw list is read directly.
+// Gathering the scene: what each kind of object draws (plain geometry from its colliders, models
+// skinned by their bones, bursts for effects, what an Appearance asks for, bodies between their
+// physics steps) and that inactive objects draw nothing. No GL: the draw list is read directly.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "animation/Model.h"
+#include "animation/SkinnedModel.h"
 #include "core/World.h"
 #include "physics/Collider.h"
+#include "physics/PhysicsSetup.h"
+#include "physics/RigidBody.h"
 #include "render/Appearance.h"
 #include "render/SceneDraw.h"
 #include "TestKit.h"
@@ -64,7 +70,7 @@ TEST_F(SceneDraw, LevelGeometryIsItsCollidersShapeWhereTheObjectStands) {
   EXPECT_TRUE(near(scaleOf(l.solid[0]), {14, 1, 48}));
   EXPECT_TRUE(near(at(l.solid[1]), {4, 0.5f, 2}, 1e-3f)) << "the offset turns with the object";
   EXPECT_TRUE(near(scaleOf(l.solid[1]), {1, 1, 2}));
-  EXPECT_NE(l.solid[0].colour, l.solid[1].colour) << "floor and props are told apart";
+  EXPECT_EQ(l.solid[0].colour, l.solid[1].colour) << "undressed geometry is plain, whatever its name";
 }
 
 TEST_F(SceneDraw, InactiveObjectsDrawNothingUntilTheyAreActive) {
@@ -78,10 +84,15 @@ TEST_F(SceneDraw, InactiveObjectsDrawNothingUntilTheyAreActive) {
   EXPECT_EQ(gather().size(), 0u) << "a disabled collider shows no shape";
 }
 
-TEST_F(SceneDraw, TriggersAreInvisibleButACheckpointsGateGlows) {
-  box("Zone", {0, 1, 0}, {2, 2, 2}).get<BoxCollider>()->trigger = true;
-  EXPECT_EQ(gather().size(), 0u);
-  box("CheckPoint1", {0, 1, 15}, {14, 2, 2}).get<BoxCollider>()->trigger = true;
+TEST_F(SceneDraw, TriggersAreInvisibleUnlessTheAppearanceShowsThem) {
+  box("CheckPoint1", {0, 1, 0}, {2, 2, 2}).get<BoxCollider>()->trigger = true;
+  EXPECT_EQ(gather().size(), 0u) << "a name says nothing";
+  SceneObject& gate = box("Gate", {0, 1, 15}, {14, 2, 2});
+  gate.get<BoxCollider>()->trigger = true;
+  Appearance* a = gate.add<Appearance>();
+  a->showTriggers = true;
+  a->alpha = 0.22f;
+  a->lit = false;
   const DrawList l = gather();
   ASSERT_EQ(l.blended.size(), 1u);
   EXPECT_TRUE(l.solid.empty());
@@ -112,56 +123,44 @@ TEST_F(SceneDraw, AnAppearanceDecidesThePrimitiveAndItsColour) {
   EXPECT_EQ(gather().size(), 0u);
 }
 
-TEST_F(SceneDraw, FightersAreStandingFiguresWithAShadowNotTheirCapsules) {
-  SceneObject& enemy = world().create("Unarmed1");
-  enemy.setTag("Enemy");
-  enemy.setPosition({2, 0, 5});
-  CapsuleCollider* body = enemy.add<CapsuleCollider>();
-  body->radius = 0.35f;
-  body->height = 1.8f;
-  body->offset = {0, 0.9f, 0};
-  const std::vector<DrawItem> items = all(gather());
-  ASSERT_FALSE(items.empty());
-  float top = -1e9f, bottom = 1e9f;
-  bool shadow = false;
-  for (const DrawItem& d : items) {
-    if (d.mesh == MeshKind::Disc) {
-      shadow = true;
-      EXPECT_NEAR(at(d).y, 0.f, 0.05f) << "the shadow lies on the ground";
-      continue;
-    }
-    EXPECT_LT(glm::length(glm::vec2(at(d).x - 2, at(d).z - 5)), 0.8f) << "every part stays with the fighter";
-    top = std::max(top, at(d).y);
-    bottom = std::min(bottom, at(d).y);
-  }
-  EXPECT_TRUE(shadow);
-  EXPECT_NEAR(top, 1.72f, 0.12f) << "the head at a fighter's height";
-  EXPECT_LT(bottom, 0.15f) << "the feet on the ground";
-  for (const DrawItem& d : items) {
-    EXPECT_FALSE(d.mesh == MeshKind::Cylinder && scaleOf(d).x > 0.5f) << "no capsule of the collider's size";
-  }
-}
-
-TEST_F(SceneDraw, TheWeaponUnderTheHoldersActiveBranchIsDrawnInTheHand) {
-  SceneObject& player = world().create("Fighter");
-  player.setTag("Player");
-  player.add<CapsuleCollider>();
-  SceneObject& holder = world().create("RightHandWeapons", &world().create("RightHand", &player));
-  SceneObject& sword = world().create("Sword", &holder);
-  world().create("Tip", &world().create("Sword0", &sword)).setLocalPosition({0, 0, 0.9f});
-  const glm::vec4 steel(0.82f, 0.84f, 0.9f, 1.f);
-  auto hasBlade = [&] {
-    const auto items = all(gather());
-    return std::any_of(items.begin(), items.end(), [&](const DrawItem& d) { return glm::length(d.colour - steel) < 0.02f; });
-  };
-  EXPECT_TRUE(hasBlade());
-  sword.setActive(false);
-  EXPECT_FALSE(hasBlade()) << "an unequipped weapon is not drawn";
+TEST_F(SceneDraw, AModelIsDrawnByItsBonesWhereItsObjectStandsWithTheShadowItsLookAsks) {
+  // Two bones, the upper one a metre up and turned a quarter about z; one mesh skinned to both.
+  auto model = std::make_shared<Model>();
+  model->skeleton.bones = {{"root", -1, {}}, {"top", 0, {{0.f, 1.f, 0.f}, glm::angleAxis(1.5708f, glm::vec3(0, 0, 1)), glm::vec3(1.f)}}};
+  ModelMesh mesh;
+  mesh.positions = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  mesh.indices = {0, 1, 2};
+  mesh.joints = {0, 1};
+  mesh.inverseBind = {glm::mat4(1.f), glm::translate(glm::mat4(1.f), glm::vec3(0, -1, 0))};
+  model->meshes.push_back(mesh);
+  SceneObject& o = world().create("AnyName");
+  o.setPosition({2, 0, 5});
+  SkinnedModel* m = o.add<SkinnedModel>();
+  m->model = model;
+  m->scale = 2.f;
+  o.add<CapsuleCollider>();  // a model hides its colliders
+  DrawList l = gather();
+  ASSERT_EQ(l.skinned.size(), 1u);
+  EXPECT_TRUE(l.solid.empty() && l.blended.empty());
+  const SkinnedDraw& d = l.skinned[0];
+  EXPECT_TRUE(near(at(DrawItem{MeshKind::Box, d.world, {}, true}), {2, 0, 5}));
+  EXPECT_NEAR(glm::length(glm::vec3(d.world[0])), 2.f, 1e-5f);
+  ASSERT_EQ(d.palette.size(), 2u);
+  // The upper joint carries a vertex a metre above it round the quarter turn.
+  const glm::vec3 moved(d.palette[1] * glm::vec4(0, 2, 0, 1));
+  EXPECT_TRUE(near(moved, {-1, 1, 0}, 1e-4f));
+  o.add<Appearance>()->primitive = Primitive::Hidden;
+  o.get<Appearance>()->shadow = true;
+  l = gather();
+  ASSERT_EQ(l.blended.size(), 1u);
+  EXPECT_EQ(l.blended[0].mesh, MeshKind::Disc);
+  EXPECT_NEAR(at(l.blended[0]).y, 0.f, 0.05f) << "the shadow lies on the ground";
 }
 
 TEST_F(SceneDraw, EffectsBurstForTheLifetimeTheirObjectCarries) {
-  SceneObject& fx = world().create("BloodEffect");
+  SceneObject& fx = world().create("Spray");
   fx.add<Countdown>()->lifetime = 0.5f;
+  fx.add<Appearance>()->primitive = Primitive::Burst;
   fx.setPosition({0, 1, 0});
   EXPECT_GT(gather(10.0).size(), 0u);
   EXPECT_GT(gather(10.3).size(), 0u);
@@ -177,41 +176,52 @@ TEST_F(SceneDraw, EffectsBurstForTheLifetimeTheirObjectCarries) {
   EXPECT_EQ(gather(13.1).size(), 0u);
 }
 
-TEST_F(SceneDraw, ThingsSketchedFromScaledPartsShowTheirPartsNotTheirColliders) {
-  // A loose sword: a collider to land with, a blade and a hilt to be seen.
-  SceneObject& sword = box("Sword0_1", {6, 0.05f, -2}, {0.08f, 0.05f, 1.1f});
-  world().create("Blade", &sword).setLocalScale({0.04f, 0.015f, 0.85f});
-  world().create("Hilt", &sword).setLocalScale({0.04f, 0.04f, 0.28f});
-  DrawList l = gather();
-  ASSERT_EQ(l.solid.size(), 2u);
-  EXPECT_TRUE(near(scaleOf(l.solid[0]), {0.04f, 0.015f, 0.85f}));
-  EXPECT_TRUE(near(scaleOf(l.solid[1]), {0.04f, 0.04f, 0.28f}));
-  sword.setActive(false);
-
-  // A health pick-up: an unseen trigger and a glowing cross.
-  SceneObject& health = world().create("Health_1");
-  health.add<SphereCollider>()->trigger = true;
-  world().create("Cross", &health).setLocalScale({0.5f, 0.5f, 0.15f});
-  world().create("Bar", &health).setLocalScale({0.15f, 0.5f, 0.5f});
-  l = gather();
-  ASSERT_EQ(l.solid.size(), 2u);
-  EXPECT_EQ(l.solid[0].mesh, MeshKind::Box);
-  EXPECT_FALSE(l.solid[0].lit);
-  health.setActive(false);
-
-  // Objects that merely group others, or mark a place, show nothing.
-  world().create("Points");
-  world().create("lookAt", &world().create("Group")).setLocalPosition({0, 1.4f, 0});
-  EXPECT_EQ(gather().size(), 0u);
-}
-
 TEST_F(SceneDraw, ThrownStarsSpin) {
-  SceneObject& star = world().create("PlayerShuriken");
+  SceneObject& star = world().create("Star");
   star.add<SphereCollider>()->trigger = true;
-  world().create("Blade", &star).setLocalScale({0.3f, 0.02f, 0.3f});
+  star.add<Appearance>()->primitive = Primitive::Star;
   const DrawList first = gather(0.0);
   ASSERT_GT(first.size(), 0u);
   EXPECT_NE(first.solid[0].model, gather(0.05).solid[0].model);
+}
+
+TEST_F(SceneDraw, ABodyMovedByPhysicsStepsAdvancesInEveryDrawnFrameBetweenItsSteps) {
+  // Frames of 1/60 s against steps of 1/50 s: one frame in six runs no step at all.
+  registerPhysicsTypes();
+  installPhysics(engine());
+  SceneObject& crate = world().create("Crate");
+  crate.add<BoxCollider>()->size = glm::vec3(0.5f);
+  RigidBody& body = *crate.add<RigidBody>();
+  body.useGravity = false;
+  body.velocity = {0.f, 0.f, 2.f};
+  SceneObject& rider = world().create("Rider", &crate);  // what hangs on a body moves with it
+  rider.setLocalPosition({0.f, 1.f, 0.f});
+  rider.add<Appearance>()->primitive = Primitive::Sphere;
+  frames(2);
+  float last = -1e9f;
+  float lastRider = -1e9f;
+  for (int frame = 0; frame < 30; ++frame) {
+    frames(1);
+    DrawList list;
+    gatherScene(world(), 0.0, memory, list, float(engine().clock().betweenSteps()));
+    float crateZ = -1e9f, riderZ = -1e9f;
+    for (const DrawItem& d : list.solid) (d.mesh == MeshKind::Box ? crateZ : riderZ) = d.model[3].z;
+    EXPECT_GT(crateZ, last + 0.01f) << "frame " << frame;
+    EXPECT_GT(riderZ, lastRider + 0.01f) << "frame " << frame;
+    // Never ahead of the simulation: drawn between the step before and where it stands.
+    EXPECT_LE(crateZ, crate.position().z + 1e-5f);
+    last = crateZ;
+    lastRider = riderZ;
+  }
+  // A body put somewhere by hand is drawn there at once, not slid towards it.
+  crate.setPosition({5.f, 0.f, 0.f});
+  DrawList list;
+  gatherScene(world(), 0.0, memory, list, 0.5f);
+  for (const DrawItem& d : list.solid) {
+    if (d.mesh == MeshKind::Box) {
+      EXPECT_NEAR(d.model[3].x, 5.f, 1e-4f);
+    }
+  }
 }
 
 }  // namespace
