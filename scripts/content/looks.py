@@ -63,8 +63,9 @@ def rounded(c):
     return [round(v, 3) for v in c]
 
 
-def look_of(o, parent):
-    """The Appearance the object should carry, or None for one that shows nothing."""
+def look_of(o, parent, above=""):
+    """The Appearance the object should carry, or None for one that shows nothing. `above` names
+    the object's parent and grandparent: a part that spins on a holder is still the pick-up's."""
     n = o.get("name", "").lower()
     pn = parent.get("name", "").lower() if parent else ""
     comps = o.get("components", {})
@@ -87,9 +88,9 @@ def look_of(o, parent):
         if "shuriken" in pn:
             return None  # the star draws its own blade
         look = {"primitive": "Box"}
-        if pn == "arrow":
+        if pn == "arrow" or above.startswith("arrow "):
             look.update(colour=[1.0, 0.78, 0.1], lit=False)
-        elif has(pn, "health", "heath"):
+        elif has(pn, "health", "heath") or has(above, "health", "heath"):
             look.update(colour=[0.25, 0.95, 0.4], lit=False)
         elif has(n, "hilt", "handle", "grip"):
             look.update(colour=[0.3, 0.2, 0.12])
@@ -116,16 +117,17 @@ def look_of(o, parent):
     return look
 
 
-def dress(o, parent=None):
+def dress(o, parent=None, grandparent=None):
     """Adds the Appearance an object and those below it should carry, in place."""
     if "template" not in o and not is_fighter(o):
         comps = o.get("components", {})
         if "Appearance" not in comps:
-            look = look_of(o, parent)
+            above = " ".join(x.get("name", "").lower() for x in (grandparent, parent) if x)
+            look = look_of(o, parent, above)
             if look:
                 o["components"] = dict(comps, Appearance=look)
     for c in o.get("children", []):
-        dress(c, o)
+        dress(c, o, parent)
     return o
 
 
