@@ -18,6 +18,8 @@
 #include "bot/PlayRun.h"
 #include "bot/Recording.h"
 #include "bot/Report.h"
+#include "animation/Model.h"
+#include "audio/AudioClip.h"
 #include "content/AssetLibrary.h"
 #include "core/Engine.h"
 #include "core/Log.h"
@@ -165,6 +167,12 @@ int main(int argc, char** argv) {
   // A window when a person can see one (or offscreen rendering was asked for); the bot and
   // replays run headless at the fixed step.
   const bool windowed = !o.headless && !o.bot && !replay && wb::app::windowAvailable();
+
+  // Without a window nothing is drawn or heard: models keep no meshes, sounds no samples.
+  if (!windowed) {
+    wb::setModelMeshesKept(false);
+    wb::setAudioSamplesKept(false);
+  }
 
   auto engineOwner = std::make_unique<wb::Engine>(o.seed);
   wb::Engine& engine = *engineOwner;

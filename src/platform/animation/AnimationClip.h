@@ -2,6 +2,7 @@
 // pose. Clips are bound to a skeleton by bone name once, then sampled by index every frame.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,11 +25,17 @@ struct BoneTrack {
   std::vector<Keyframe<glm::vec3>> scale;
 };
 
+// The one copy in memory of a track with these keys for this bone: clips of many files (the
+// same hit or death in every fighter's set) hold the same keys, and a track that is equal bit
+// for bit to one already made is shared instead of kept again.
+std::shared_ptr<const BoneTrack> shareTrack(BoneTrack track);
+
 class AnimationClip {
  public:
   std::string name;
   double duration = 0;  // seconds
-  std::vector<BoneTrack> tracks;
+  // Shared and never changed once made: see shareTrack.
+  std::vector<std::shared_ptr<const BoneTrack>> tracks;
 
   // For each track, the skeleton's bone it drives, or -1 for a bone the skeleton lacks (a
   // clip made for a richer rig still plays on a simpler one).

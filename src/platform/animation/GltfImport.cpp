@@ -54,6 +54,8 @@ struct Reader {
     mesh.name = in.mName.C_Str();
     mesh.bone = nodeBone;
     mesh.positions.reserve(in.mNumVertices);
+    mesh.normals.reserve(in.mNumVertices);
+    mesh.indices.reserve(std::size_t(in.mNumFaces) * 3);
     for (unsigned v = 0; v < in.mNumVertices; ++v) {
       mesh.positions.push_back(toGlm(in.mVertices[v]));
       mesh.normals.push_back(in.mNormals ? toGlm(in.mNormals[v]) : glm::vec3(0, 1, 0));
@@ -117,10 +119,14 @@ struct Reader {
       clip->name = in.mName.length ? std::string(in.mName.C_Str()) : "clip" + std::to_string(a);
       const double ticks = in.mTicksPerSecond > 0 ? in.mTicksPerSecond : 1.0;
       clip->duration = in.mDuration / ticks;
+      clip->tracks.reserve(in.mNumChannels);
       for (unsigned c = 0; c < in.mNumChannels; ++c) {
         const aiNodeAnim& ch = *in.mChannels[c];
         BoneTrack track;
         track.bone = ch.mNodeName.C_Str();
+        track.translation.reserve(ch.mNumPositionKeys);
+        track.rotation.reserve(ch.mNumRotationKeys);
+        track.scale.reserve(ch.mNumScalingKeys);
         for (unsigned k = 0; k < ch.mNumPositionKeys; ++k) {
           track.translation.push_back({float(ch.mPositionKeys[k].mTime / ticks), toGlm(ch.mPositionKeys[k].mValue)});
         }
@@ -130,7 +136,7 @@ struct Reader {
         for (unsigned k = 0; k < ch.mNumScalingKeys; ++k) {
           track.scale.push_back({float(ch.mScalingKeys[k].mTime / ticks), toGlm(ch.mScalingKeys[k].mValue)});
         }
-        clip->tracks.push_back(std::move(track));
+        clip->tracks.push_back(shareTrack(std::move(track)));
       }
       if (model.findClip(clip->name)) errors.add("/animations", "two animations are named \"" + clip->name + "\"; only the first is used");
       model.clips.push_back(std::move(clip));
@@ -143,8 +149,11 @@ struct Reader {
 std::shared_ptr<Model> importGltf(const std::string& path, ContentErrors& errors) {
   Assimp::Importer importer;
   // Nothing that flattens or merges the node tree: the nodes are the skeleton.
-  const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate | aiProcess_LimitBoneWeights |
-                                                     aiProcess_GenSmoothNormals | aiProcess_ValidateDataStructure);
+  // Without meshes to keep, the steps that only shape meshes are left out.
+  const bool meshes = modelMeshesKept();
+  const unsigned steps = aiProcess_ValidateDataStructure |
+                         (meshes ? aiProcess_Triangulate | aiProcess_LimitBoneWeights | aiProcess_GenSmoothNormals : 0u);
+  const aiScene* scene = importer.ReadFile(path, steps);
   if (!scene || !scene->mRootNode) {
     errors.add("", std::string("cannot be read as glTF: ") + importer.GetErrorString());
     return nullptr;
@@ -152,7 +161,7 @@ std::shared_ptr<Model> importGltf(const std::string& path, ContentErrors& errors
   auto model = std::make_shared<Model>();
   Reader reader{*scene, *model, errors, {}};
   reader.addNode(*scene->mRootNode, -1);
-  reader.addMeshes(*scene->mRootNode);
+  if (meshes) reader.addMeshes(*scene->mRootNode);
   reader.addClips();
   return model;
 }

@@ -1,7 +1,15 @@
 // Look-ups on a model and its skin palettes.
 #include "animation/Model.h"
 
+#include <atomic>
+
 namespace wb {
+namespace {
+std::atomic<bool> meshesKept{true};
+}
+
+void setModelMeshesKept(bool keep) { meshesKept = keep; }
+bool modelMeshesKept() { return meshesKept; }
 
 std::shared_ptr<const AnimationClip> Model::findClip(std::string_view name) const {
   for (const auto& c : clips) {

@@ -47,6 +47,11 @@ class Model : public Asset {
   std::shared_ptr<const AnimationClip> findClip(std::string_view name) const;
 };
 
+// Whether models read from now on keep their meshes. Only drawing reads them, so a run that
+// draws nothing (headless: the bot, replays) turns this off and keeps skeletons and clips alone.
+void setModelMeshesKept(bool keep);
+bool modelMeshesKept();
+
 // The matrices that carry a skinned mesh's bind-pose vertices to where `bones` (model-space
 // bone matrices, modelMatrices() of Skeleton.h) put them: one per palette entry.
 void skinMatrices(const ModelMesh& mesh, const std::vector<glm::mat4>& bones, std::vector<glm::mat4>& out);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -20,9 +21,17 @@ const EnumTable& enumTable(Waveform) {
   return table;
 }
 
+namespace {
+std::atomic<bool> samplesKept{true};
+}
+
+void setAudioSamplesKept(bool keep) { samplesKept = keep; }
+
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels)
     : name_(std::move(name)), samples_(std::move(samples)), channels_(std::clamp(channels, 1, 2)) {
-  samples_.resize(samples_.size() - samples_.size() % std::size_t(channels_));
+  frames_ = samples_.size() / std::size_t(channels_);
+  samples_.resize(frames_ * std::size_t(channels_));
+  if (!samplesKept) std::vector<float>().swap(samples_);
 }
 
 std::string AudioClip::name() const {

@@ -37,6 +37,10 @@ struct NoiseRecipe {
   std::uint32_t seed = 1;
 };
 
+// Whether clips made from now on keep their samples. Only a sound device reads them, so a run
+// that opens none (headless: the bot, replays) turns this off; clips keep their length.
+void setAudioSamplesKept(bool keep);
+
 class AudioClip : public Asset {
  public:
   static constexpr const char* assetKind = "AudioClip";
@@ -51,7 +55,8 @@ class AudioClip : public Asset {
   std::string name() const;
   double length() const { return double(frames()) / sampleRate; }
   int channels() const { return channels_; }
-  std::size_t frames() const { return samples_.size() / std::size_t(channels_); }
+  std::size_t frames() const { return frames_; }
+  // Empty in a run that keeps no samples (see setAudioSamplesKept); the length stays.
   const std::vector<float>& samples() const { return samples_; }
 
   static std::shared_ptr<AudioClip> tone(std::string name, const ToneRecipe& recipe);
@@ -65,6 +70,7 @@ class AudioClip : public Asset {
   std::string name_;
   std::vector<float> samples_;
   int channels_ = 1;
+  std::size_t frames_ = 0;
 };
 
 }  // namespace wb

@@ -161,7 +161,7 @@ struct PhysicsWorld::Impl {
     int appliedFreeze = -1;
   };
 
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{poolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -173,6 +173,16 @@ struct PhysicsWorld::Impl {
   bool wakeAll = false;
   std::int64_t syncedFrame = -1;
   std::vector<std::pair<HandleId, HandleId>> overlaps;  // sorted; trigger pairs as of the last step
+
+  // Bullet fills its pools of contact manifolds and collision algorithms up front, 4,096 of
+  // each by default (4 MiB in every world); a fight has a few hundred touching pairs at most,
+  // and past the pool Bullet allocates as it goes.
+  static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+  }
 
   Impl() {
     world.setGravity(toBt(gravity));

@@ -96,13 +96,58 @@ TEST(GltfImport, AFileThatIsNotGltfIsRefusedWithTheImportersReason) {
   EXPECT_NE(errors.lines()[0].find("models/Broken.gltf: /: cannot be read as glTF"), std::string::npos) << errors.joined();
 }
 
+// The shipped clip files repeat many clips (every fighter's set has the same hits and deaths):
+// a track equal to one already read is the same object, one that differs in a key or its bone
+// is not.
+TEST(GltfImport, TracksEqualAcrossClipFilesAreKeptOnceAndTracksThatDifferApart) {
+  const std::string clips = AssetLibrary::defaultRoot() + "/models/clips/";
+  ContentErrors errors("clips");
+  std::shared_ptr<Model> bunt = importGltf(clips + "EnemyBunt.gltf", errors);
+  std::shared_ptr<Model> sword = importGltf(clips + "EnemySword.gltf", errors);
+  ASSERT_TRUE(bunt && sword) << errors.joined();
+  const auto hitA = bunt->findClip("Base Layer/Hit1"), hitB = sword->findClip("Base Layer/Hit1");
+  const auto kick = bunt->findClip("Base Layer/Kick1");
+  ASSERT_TRUE(hitA && hitB && kick);
+  ASSERT_EQ(hitA->tracks.size(), hitB->tracks.size());
+  for (std::size_t i = 0; i < hitA->tracks.size(); ++i) EXPECT_EQ(hitA->tracks[i], hitB->tracks[i]) << hitA->tracks[i]->bone;
+  int shared = 0;
+  for (const auto& t : kick->tracks) {
+    for (const auto& h : hitA->tracks) shared += t == h;
+  }
+  EXPECT_LT(shared, int(kick->tracks.size()));
+
+  const BoneTrack base{"arm", {{0.f, glm::vec3(1.f)}}, {{0.f, glm::quat(1, 0, 0, 0)}, {1.f, glm::quat(0, 1, 0, 0)}}, {}};
+  const auto kept = shareTrack(base);
+  BoneTrack otherBone = base, otherKey = base, otherTime = base;
+  otherBone.bone = "leg";
+  otherKey.translation[0].value.y = 2.f;
+  otherTime.rotation[1].time = 0.5f;
+  EXPECT_EQ(shareTrack(base), kept);
+  for (const BoneTrack& t : {otherBone, otherKey, otherTime}) EXPECT_NE(shareTrack(t), kept);
+}
+
+// A run that draws nothing keeps a model's skeleton and clips and leaves its meshes out.
+TEST(GltfImport, ARunThatKeepsNoMeshesStillHasTheSkeletonAndClips) {
+  ContentErrors errors("simple_skin.gltf");
+  setModelMeshesKept(false);
+  std::shared_ptr<Model> bare = importGltf(kSimpleSkin, errors);
+  setModelMeshesKept(true);
+  std::shared_ptr<Model> full = importGltf(kSimpleSkin, errors);
+  ASSERT_TRUE(bare && full) << errors.joined();
+  EXPECT_TRUE(bare->meshes.empty());
+  EXPECT_EQ(full->meshes.size(), 1u);
+  EXPECT_EQ(bare->skeleton.bones.size(), full->skeleton.bones.size());
+  ASSERT_EQ(bare->clips.size(), 1u);
+  EXPECT_EQ(bare->clips[0]->tracks, full->clips[0]->tracks);
+}
+
 // One bone, "arm", and clips that hold it at one angle about x or swing it.
 std::shared_ptr<AnimationClip> clipOf(const std::string& name, double duration,
                                       std::vector<Keyframe<glm::quat>> keys) {
   auto clip = std::make_shared<AnimationClip>();
   clip->name = name;
   clip->duration = duration;
-  clip->tracks.push_back({"arm", {}, std::move(keys), {}});
+  clip->tracks.push_back(shareTrack({"arm", {}, std::move(keys), {}}));
   return clip;
 }
 

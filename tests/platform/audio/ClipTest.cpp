@@ -36,6 +36,21 @@ int upwardCrossings(const std::vector<float>& s) {
   return n;
 }
 
+// A run without a sound device keeps no samples, but every clip keeps its length (voices last
+// as long, the play log is the same).
+TEST_F(Clips, ARunThatKeepsNoSamplesKeepsEachClipsLength) {
+  ToneRecipe t;
+  t.length = 0.5f;
+  setAudioSamplesKept(false);
+  auto bare = AudioClip::tone("beep", t);
+  setAudioSamplesKept(true);
+  auto full = AudioClip::tone("beep", t);
+  EXPECT_TRUE(bare->samples().empty());
+  EXPECT_FALSE(full->samples().empty());
+  EXPECT_EQ(bare->frames(), full->frames());
+  EXPECT_NEAR(bare->length(), 0.5, 1e-4);
+}
+
 TEST_F(Clips, AToneHasItsLengthPitchAndASoftEdge) {
   ToneRecipe t;
   t.frequency = 440;
