@@ -23,6 +23,8 @@
 #include "character/ThirdPersonCamera.h"
 #include "core/Engine.h"
 #include "core/Log.h"
+#include "physics/Raycast.h"
+#include "render/Camera.h"
 #include "player/MeleeCombatInput.h"
 #include "render/Renderer.h"
 #include "render/Screenshot.h"
@@ -44,6 +46,26 @@ int differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t
     n += std::abs(int(a[i]) - int(b[i])) + std::abs(int(a[i + 1]) - int(b[i + 1])) + std::abs(int(a[i + 2]) - int(b[i + 2])) > 6;
   }
   return n;
+}
+
+bool within(const SceneObject* o, const SceneObject& root) {
+  for (; o; o = o->parent()) {
+    if (o == &root) return true;
+  }
+  return false;
+}
+
+// Whether something other than the two fighters stands on the line from the camera to the
+// target's chest.
+bool propBetween(const ThirdPersonCamera& rig, const SceneObject& target, const SceneObject& player) {
+  const Camera* camera = rig.object().getInChildren<Camera>(true);
+  const glm::vec3 eye = camera ? camera->object().position() : rig.object().position();
+  const glm::vec3 to = target.position() + glm::vec3(0.f, 1.f, 0.f) - eye;
+  for (const RayHit& hit : castRayAll(eye, to, glm::length(to))) {
+    const SceneObject* o = hit.object();
+    if (o && !within(o, target) && !within(o, player)) return true;
+  }
+  return false;
 }
 
 TEST(LockOnPicture, OverALockedOnFightThePicturesShowTheTargetBesideThePlayerNotBehindIt) {
@@ -121,6 +143,11 @@ TEST(LockOnPicture, OverALockedOnFightThePicturesShowTheTargetBesideThePlayerNot
     const HandleId me = player->object().handle(), foe = target->handle();
     const int seen = differing(picture({}), picture({foe}));
     const int whole = differing(picture({me}), picture({me, foe}));
+    // A pillar between the camera and the target can hide all of it; otherwise it must show.
+    if (whole <= 50 && propBetween(*cam, *target, player->object())) {
+      ++behindProps;
+      continue;
+    }
     ASSERT_GT(whole, 50) << "the target is not in the picture at locked frame " << locked;
     // A fighter at fighting distance covers some 4,000 pixels of this picture. Where the arena's
     // props hide most of the target, what little is left says nothing of the player's place.
