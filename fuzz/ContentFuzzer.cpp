@@ -1,6 +1,6 @@
 // Feeds libFuzzer's inputs to every loader that reads files from outside the program: the first
-// byte picks the loader, the rest is the file's text. A scene is parsed and its walkable
-// geometry built into a nav mesh; an asset file (a template, an animator controller, a hit, a
+// byte picks the loader, the rest is the file's text. A scene is parsed, its walkable geometry
+// built into a nav mesh, and its colliders and bodies handed to Bullet for a few steps; an asset file (a template, an animator controller, a hit, a
 // clip, a sprite) goes through the asset library, which loads what it names from the shipped
 // content; a recording is read as a replay would read it. Any crash, hang or sanitizer report
 // is a fault; content errors are the expected answer.
@@ -10,16 +10,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "GameComponents.h"
 #include "Platform.h"
 #include "bot/Recording.h"
 #include "content/AssetLibrary.h"
+#include "content/Instantiate.h"
 #include "content/SceneFile.h"
+#include "core/Engine.h"
 #include "core/Log.h"
+#include "core/World.h"
 #include "navigation/NavGeometry.h"
 #include "navigation/NavMesh.h"
+#include "physics/Collider.h"
+#include "physics/PhysicsSetup.h"
+#include "physics/RigidBody.h"
 
 namespace {
 
@@ -44,6 +51,25 @@ bool smallEnough(const wb::NavGeometry& geometry) {
   return geometry.vertices.empty() || (high.x - low.x <= 100 && high.z - low.z <= 100);
 }
 
+// An engine with physics alone: what Bullet is given comes from content through it.
+std::unique_ptr<wb::Engine> engine;
+
+// Keeps the colliders and bodies only: the game's components would play the scene, which is
+// not what is fuzzed here (and the scene's own nav mesh is built above).
+void keepPhysics(wb::ObjectDefinition& object) {
+  std::erase_if(object.components, [](const wb::ComponentDefinition& c) {
+    return !c.type || !(c.type->isA(wb::typeOf<wb::Collider>()) || c.type->isA(wb::typeOf<wb::RigidBody>()));
+  });
+  for (wb::ObjectDefinition& child : object.children) keepPhysics(child);
+}
+
+void simulate(wb::SceneDefinition scene) {
+  for (wb::ObjectDefinition& object : scene.objects) keepPhysics(object);
+  wb::instantiateScene(engine->world(), scene);
+  for (int i = 0; i < 3; ++i) engine->frame(0.02);
+  engine->world().clearScene();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -64,6 +90,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fs::remove_all(root, ec);
   });
   wb::AssetLibrary::shared().setRoot(root.string());
+  engine = std::make_unique<wb::Engine>();
+  wb::installPhysics(*engine);
   return 0;
 }
 
@@ -76,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (auto scene = wb::parseScene("Fuzz", text, errors)) {
         wb::NavGeometry geometry = wb::collectNavGeometry(*scene);
         if (smallEnough(geometry)) wb::NavMesh::build(std::move(geometry));
+        simulate(std::move(*scene));
       }
       break;
     }
