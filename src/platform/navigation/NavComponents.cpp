@@ -56,20 +56,28 @@ void NavSurface::onDisabled() {
 // NavObstacle -------------------------------------------------------------------------------
 
 std::vector<NavObstacleBox> NavObstacle::boxes() const {
+  std::vector<NavObstacleBox> out;
+  appendBoxes(out);
+  return out;
+}
+
+void NavObstacle::appendBoxes(std::vector<NavObstacleBox>& out) const {
   const SceneObject& o = object();
   const glm::quat rotation = o.rotation();
   const glm::vec3 position = o.position();
-  std::vector<NavObstacleBox> out;
   if (size != glm::vec3(0.f)) {
     glm::mat4 m = o.worldMatrix();
     glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
     out.push_back({position + rotation * (offset * scale), rotation, glm::abs(size) * scale * 0.5f});
-    return out;
+    return;
   }
+  const std::size_t first = out.size();
+  const TypeInfo& collider = typeOf<Collider>();
   for (const auto& c : o.components()) {
-    auto* collider = dynamic_cast<const Collider*>(c.get());
-    if (!collider || !collider->enabled()) continue;
-    ColliderShape s = collider->shape();
+    if (!c->type().isA(collider)) continue;
+    const auto& shaped = static_cast<const Collider&>(*c);
+    if (!shaped.enabled()) continue;
+    ColliderShape s = shaped.shape();
     glm::vec3 half = s.halfExtents;
     if (s.kind == ColliderShape::Kind::Sphere) half = glm::vec3(s.radius);
     if (s.kind == ColliderShape::Kind::Capsule) {
@@ -78,8 +86,7 @@ std::vector<NavObstacleBox> NavObstacle::boxes() const {
     }
     out.push_back({position + rotation * s.offset, rotation, half});
   }
-  if (out.empty()) out.push_back({position, rotation, glm::vec3(0.5f)});
-  return out;
+  if (out.size() == first) out.push_back({position, rotation, glm::vec3(0.5f)});
 }
 
 void NavObstacle::onEnabled() {

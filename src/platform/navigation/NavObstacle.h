@@ -35,6 +35,8 @@ class NavObstacle : public Component {
 
   // The boxes it blocks now.
   std::vector<NavObstacleBox> boxes() const;
+  // The same boxes added to `out`: the navigation service asks every frame, into one list.
+  void appendBoxes(std::vector<NavObstacleBox>& out) const;
 
  protected:
   void onEnabled() override;

@@ -43,6 +43,9 @@ struct NavigationService::Impl {
   bool geometryDirty = true;
   bool obstaclesDirty = true;
   std::vector<NavObstacleBox> carved;
+  // Kept between frames so that the per-frame look at the obstacles allocates nothing.
+  std::vector<NavObstacleBox> obstacleScratch;
+  std::vector<Component*> obstacleFound;
   dtNavMeshQuery* query = nullptr;
   dtCrowd* crowd = nullptr;
   int capacity = 0;
@@ -123,11 +126,14 @@ struct NavigationService::Impl {
 
   void syncObstacles() {
     if (!mesh) return;
-    std::vector<NavObstacleBox> now;
+    std::vector<NavObstacleBox>& now = obstacleScratch;
+    now.clear();
     if (Engine::exists()) {
-      for (const NavObstacle* o : Engine::current().world().findAll<NavObstacle>()) {
-        if (!o->enabled()) continue;
-        for (const NavObstacleBox& b : o->boxes()) now.push_back(b);
+      obstacleFound.clear();
+      Engine::current().world().collect(typeOf<NavObstacle>(), false, obstacleFound);
+      for (const Component* c : obstacleFound) {
+        const auto& o = static_cast<const NavObstacle&>(*c);
+        if (o.enabled()) o.appendBoxes(now);
       }
     }
     bool changed = obstaclesDirty || now.size() != carved.size();
@@ -135,7 +141,7 @@ struct NavigationService::Impl {
     obstaclesDirty = false;
     if (!changed) return;
     mesh->applyObstacles(now);
-    carved = std::move(now);
+    std::swap(carved, now);
   }
 
   // Queries ---------------------------------------------------------------------------------
