@@ -181,14 +181,7 @@ void CharacterMotor::updateMotor() {
 void CharacterMotor::checkGround() {
   // From inside the character's own collider (which a ray starting there does not hit) down.
   const glm::vec3 from = object().position() + glm::vec3(0, 0.3f, 0);
-  isGrounded = false;
-  for (const RayHit& hit : castRayAll(from, glm::vec3(0, -1, 0), 0.3f + groundCheckDistance)) {
-    SceneObject* o = hit.object();
-    if (o && !o->isDescendantOf(object())) {
-      isGrounded = true;
-      break;
-    }
-  }
+  isGrounded = castRayHitsOther(from, glm::vec3(0, -1, 0), 0.3f + groundCheckDistance, object());
 }
 
 void CharacterMotor::locomotion() {

@@ -699,6 +699,10 @@ struct PhysicsWorld::Impl {
   struct RayCollector : btCollisionWorld::RayResultCallback {
     bool all = false;
     bool includeTriggers = false;
+    // Set for a yes-or-no query: what is on this object or below it is never looked at, and
+    // the first other hit ends the ray.
+    const SceneObject* own = nullptr;
+    bool hitOther = false;
     glm::vec3 origin{0.f};
     glm::vec3 from{0.f}, to{0.f};
     std::vector<RayHit> hits;
@@ -707,7 +711,14 @@ struct PhysicsWorld::Impl {
       if (!RayResultCallback::needsCollision(proxy)) return false;
       auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       if (!includeTriggers && (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
-      return object->getUserPointer() != nullptr;
+      auto* part = static_cast<const Part*>(object->getUserPointer());
+      if (!part) return false;
+      if (own) {
+        // A record's colliders are all on its own object.
+        auto* on = static_cast<const SceneObject*>(Tracked::resolve(part->owner->object));
+        if (on && on->isDescendantOf(*own)) return false;
+      }
+      return true;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -716,6 +727,12 @@ struct PhysicsWorld::Impl {
       auto* collider = part ? static_cast<Collider*>(Tracked::resolve(part->colliderAt(child))) : nullptr;
       // A ray from inside a collider does not hit it (a fighter's own capsule, say).
       if (!collider || collider->containsPoint(origin)) return m_closestHitFraction;
+      if (own) {
+        if (collider->object().isDescendantOf(*own)) return m_closestHitFraction;
+        hitOther = true;
+        m_closestHitFraction = 0;  // Bullet looks at nothing more
+        return 0;
+      }
       btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
                                             : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
       RayHit hit;
@@ -734,19 +751,33 @@ struct PhysicsWorld::Impl {
     }
   };
 
-  std::vector<RayHit> cast(glm::vec3 origin, glm::vec3 direction, float maxDistance, TriggerHits triggers, bool all) {
+  // The ray's set-up; false when it is too short or has no direction to hit anything.
+  bool aim(RayCollector& ray, glm::vec3 origin, glm::vec3 direction, float maxDistance, TriggerHits triggers) {
     if (!Engine::exists() || Engine::current().clock().frameCount() != syncedFrame || anyDirty) syncPoses();
     float length = glm::length(direction);
-    if (!(length > 1e-9f) || !(maxDistance > 0.f)) return {};
+    if (!(length > 1e-9f) || !(maxDistance > 0.f)) return false;
     glm::vec3 dir = direction / length;
     float reach = std::min(maxDistance, kMaxRay);
-    RayCollector ray;
-    ray.all = all;
     ray.includeTriggers = triggers == TriggerHits::Include;
     ray.origin = ray.from = origin;
     ray.to = origin + dir * reach;
     ray.m_collisionFilterGroup = kMaskAll;
     ray.m_collisionFilterMask = kMaskAll;
+    return true;
+  }
+
+  bool hitsOther(glm::vec3 origin, glm::vec3 direction, float maxDistance, const SceneObject& own, TriggerHits triggers) {
+    RayCollector ray;
+    ray.own = &own;
+    if (!aim(ray, origin, direction, maxDistance, triggers)) return false;
+    world.rayTest(toBt(ray.from), toBt(ray.to), ray);
+    return ray.hitOther;
+  }
+
+  std::vector<RayHit> cast(glm::vec3 origin, glm::vec3 direction, float maxDistance, TriggerHits triggers, bool all) {
+    RayCollector ray;
+    ray.all = all;
+    if (!aim(ray, origin, direction, maxDistance, triggers)) return {};
     world.rayTest(toBt(ray.from), toBt(ray.to), ray);
     std::stable_sort(ray.hits.begin(), ray.hits.end(),
                      [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
@@ -790,6 +821,11 @@ bool PhysicsWorld::castRay(glm::vec3 origin, glm::vec3 direction, float maxDista
 std::vector<RayHit> PhysicsWorld::castRayAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                              TriggerHits triggers) {
   return impl_->cast(origin, direction, maxDistance, triggers, true);
+}
+
+bool PhysicsWorld::castRayHitsOther(glm::vec3 origin, glm::vec3 direction, float maxDistance, const SceneObject& own,
+                                    TriggerHits triggers) {
+  return impl_->hitsOther(origin, direction, maxDistance, own, triggers);
 }
 
 void PhysicsWorld::syncTransforms() { impl_->syncPoses(); }
@@ -841,6 +877,12 @@ bool castRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, RayHit* h
 std::vector<RayHit> castRayAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, TriggerHits triggers) {
   auto* physics = PhysicsWorld::current();
   return physics ? physics->castRayAll(origin, direction, maxDistance, triggers) : std::vector<RayHit>{};
+}
+
+bool castRayHitsOther(glm::vec3 origin, glm::vec3 direction, float maxDistance, const SceneObject& own,
+                      TriggerHits triggers) {
+  auto* physics = PhysicsWorld::current();
+  return physics && physics->castRayHitsOther(origin, direction, maxDistance, own, triggers);
 }
 
 SceneObject* RayHit::object() const {

@@ -45,6 +45,8 @@ class PhysicsWorld : public EngineModule {
                TriggerHits triggers = TriggerHits::Ignore);
   std::vector<RayHit> castRayAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                  TriggerHits triggers = TriggerHits::Ignore);
+  bool castRayHitsOther(glm::vec3 origin, glm::vec3 direction, float maxDistance, const SceneObject& own,
+                        TriggerHits triggers = TriggerHits::Ignore);
 
   // Pushes every transform into the simulation now. Queries do this once a frame by
   // themselves; call it when an object moved and a query in the same frame must see it.

@@ -46,5 +46,9 @@ bool castRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, RayHit* h
 // Every collider along the ray within `maxDistance`, nearest first.
 std::vector<RayHit> castRayAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                TriggerHits triggers = TriggerHits::Ignore);
+// Whether the ray hits any collider that is not on `own` or below it: the answer castRayAll
+// gives, without finding, ordering or keeping the hits (it stops at the first).
+bool castRayHitsOther(glm::vec3 origin, glm::vec3 direction, float maxDistance, const SceneObject& own,
+                      TriggerHits triggers = TriggerHits::Ignore);
 
 }  // namespace wb
