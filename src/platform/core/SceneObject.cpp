@@ -59,6 +59,9 @@ glm::mat4 SceneObject::worldMatrix() const {
 void SceneObject::moved() {
   if (matrixStale_ && rotationStale_) return;
   matrixStale_ = rotationStale_ = true;
+  // Reading rotation() clears its flag here and above, so after a read every later change
+  // comes this far and counts.
+  ++poseVersion_;
   for (SceneObject* c : children_) c->moved();
 }
 

@@ -60,6 +60,10 @@ class SceneObject : public Tracked {
   }
   glm::vec3 position() const;
   glm::quat rotation() const;
+  // Changes whenever the world position, rotation or scale may have changed since rotation()
+  // was last read: one who reads rotation() each time it finds a new number here misses no
+  // change, and one who finds the same number may keep what it read last time.
+  std::uint64_t poseVersion() const { return poseVersion_; }
   void setPosition(glm::vec3 world);
   void setRotation(glm::quat world);
   glm::mat4 worldMatrix() const;
@@ -137,6 +141,7 @@ class SceneObject : public Tracked {
   mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
   mutable bool matrixStale_ = true;
   mutable bool rotationStale_ = true;
+  std::uint64_t poseVersion_ = 0;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -16,8 +16,8 @@ RigidBody* Collider::attachedBody() const {
   return body && body->enabled() ? body : nullptr;
 }
 
-glm::vec3 Collider::worldScale() const {
-  glm::mat4 m = object().worldMatrix();
+glm::vec3 Collider::scaleOf(const SceneObject& object) {
+  glm::mat4 m = object.worldMatrix();
   return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
 }
 
@@ -48,8 +48,7 @@ void Collider::onDisabled() {
   if (auto* physics = PhysicsWorld::current()) physics->colliderChanged(*this, false);
 }
 
-ColliderShape BoxCollider::shape() const {
-  glm::vec3 scale = worldScale();
+ColliderShape BoxCollider::shapeAt(glm::vec3 scale) const {
   ColliderShape s;
   s.kind = ColliderShape::Kind::Box;
   s.halfExtents = glm::abs(size) * scale * 0.5f;
@@ -57,8 +56,7 @@ ColliderShape BoxCollider::shape() const {
   return s;
 }
 
-ColliderShape SphereCollider::shape() const {
-  glm::vec3 scale = worldScale();
+ColliderShape SphereCollider::shapeAt(glm::vec3 scale) const {
   ColliderShape s;
   s.kind = ColliderShape::Kind::Sphere;
   s.radius = std::abs(radius) * std::max({scale.x, scale.y, scale.z});
@@ -66,8 +64,7 @@ ColliderShape SphereCollider::shape() const {
   return s;
 }
 
-ColliderShape CapsuleCollider::shape() const {
-  glm::vec3 scale = worldScale();
+ColliderShape CapsuleCollider::shapeAt(glm::vec3 scale) const {
   ColliderShape s;
   s.kind = ColliderShape::Kind::Capsule;
   s.axis = std::clamp(axis, 0, 2);

@@ -41,13 +41,16 @@ class Collider : public Component {
   }
 
   // The shape as it is now, scaled by the object's world scale.
-  virtual ColliderShape shape() const = 0;
+  ColliderShape shape() const { return shapeAt(worldScale()); }
+  // The shape were the object's world scale `scale` (as worldScale() reads it).
+  virtual ColliderShape shapeAt(glm::vec3 scale) const = 0;
   // The RigidBody this collider belongs to (one on its own object), or nullptr.
   RigidBody* attachedBody() const;
   // Whether a world point lies inside the shape (a ray starting there does not hit it).
   bool containsPoint(glm::vec3 world) const;
   // The object's world scale, as colliders read it.
-  glm::vec3 worldScale() const;
+  glm::vec3 worldScale() const { return scaleOf(object()); }
+  static glm::vec3 scaleOf(const SceneObject& object);
 
  protected:
   void onEnabled() override;
@@ -59,7 +62,7 @@ class BoxCollider : public Collider {
  public:
   glm::vec3 size{1.f};
   static void describe(Describe<BoxCollider>& d) { d.field("size", &BoxCollider::size); }
-  ColliderShape shape() const override;
+  ColliderShape shapeAt(glm::vec3 scale) const override;
 };
 
 class SphereCollider : public Collider {
@@ -67,7 +70,7 @@ class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
   static void describe(Describe<SphereCollider>& d) { d.field("radius", &SphereCollider::radius); }
-  ColliderShape shape() const override;
+  ColliderShape shapeAt(glm::vec3 scale) const override;
 };
 
 // A capsule along one of the object's axes (`axis`: 0 x, 1 y, 2 z); `height` is end to end.
@@ -82,7 +85,7 @@ class CapsuleCollider : public Collider {
         .field("height", &CapsuleCollider::height)
         .field("axis", &CapsuleCollider::axis);
   }
-  ColliderShape shape() const override;
+  ColliderShape shapeAt(glm::vec3 scale) const override;
 };
 
 }  // namespace wb

@@ -149,6 +149,12 @@ struct PhysicsWorld::Impl {
     bool movedThisStep = false;   // its transform was moved since the last step
     bool outOfReach = false;      // its pose did not fit Bullet: nothing of it is built
 
+    // The object's pose version when its pose and scale were last read, and that scale: while
+    // the version stays, neither needs reading again.
+    bool seen = false;
+    std::uint64_t seenVersion = 0;
+    glm::vec3 seenScale{1.f};
+
     // What was last pushed into or read out of Bullet, to see changes made by hand.
     glm::vec3 syncedPos{0.f};
     glm::quat syncedRot{1.f, 0.f, 0.f, 0.f};
@@ -269,6 +275,7 @@ struct PhysicsWorld::Impl {
     const glm::quat r = object->rotation();
     rec.syncedPos = p;
     rec.syncedRot = r;
+    rec.seen = false;
     rec.outOfReach = !poseFits(p, r);
     if (rec.outOfReach) {
       log::once(object->path() + ": its position or rotation is out of physics' reach (" +
@@ -437,15 +444,31 @@ struct PhysicsWorld::Impl {
         continue;
       }
       auto* body = static_cast<RigidBody*>(Tracked::resolve(rec.body));
+      const bool still = rec.seen && rec.seenVersion == object->poseVersion();
+      if (!still) rec.seenScale = Collider::scaleOf(*object);
       bool reshaped = body && rec.rigid && body->kinematic != rec.kinematic;
       for (const ObjectRec::Built& b : rec.built) {
         auto* c = static_cast<Collider*>(Tracked::resolve(b.collider));
-        if (!c || c->trigger != b.trigger || !sameShape(c->shape(), b.shape)) reshaped = true;
+        if (!c || c->trigger != b.trigger || !sameShape(c->shapeAt(rec.seenScale), b.shape)) reshaped = true;
+      }
+      if (reshaped) {
+        markDirty(rec);
+        continue;
+      }
+      if (still) {
+        // Where it was at the last look, so also where Bullet has it: only a dynamic body's
+        // own fields may have changed.
+        rec.movedThisStep = false;
+        if (rec.rigid && body && !rec.kinematic) {
+          applyBody(rec, *body);
+          if (wakeAll) rec.rigid->activate(true);
+        }
+        continue;
       }
       const glm::vec3 p = object->position();
       const glm::quat r = object->rotation();
       // Into or out of physics' reach: built again, or left out, where it now is.
-      if (reshaped || rec.outOfReach != !poseFits(p, r)) {
+      if (rec.outOfReach != !poseFits(p, r)) {
         markDirty(rec);
         continue;
       }
@@ -484,6 +507,8 @@ struct PhysicsWorld::Impl {
         rec.syncedPos = p;
         rec.syncedRot = r;
       }
+      rec.seen = true;
+      rec.seenVersion = object->poseVersion();
     }
     wakeAll = false;
     if (anyDirty) {  // shapes changed: rebuilt at their new size and place
