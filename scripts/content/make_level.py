@@ -216,6 +216,14 @@ def stretch(inset=0):
                            "offsetMin": [inset, inset, 0], "offsetMax": [-inset, -inset, 0]}}
 
 
+def edge_to_edge():
+    """The whole screen, under a phone's notch and rounded corners too (a root, a background, a fade);
+    everything else keeps within the safe area."""
+    rect = stretch()
+    rect["ScreenRect"]["edgeToEdge"] = True
+    return rect
+
+
 def merged(*parts):
     out = {}
     for p in parts:
@@ -259,7 +267,7 @@ def touch(name, label, input_name, anchor, centre, size=110, active=None):
 
 
 def panel(name, children, active=False, background="sprites/panel", size=None):
-    comps = stretch() if size is None else rect((0.5, 0.5), (0, 0), size)
+    comps = edge_to_edge() if size is None else rect((0.5, 0.5), (0, 0), size)
     if background:
         comps = merged(comps, {"Image": {"sprite": background}})
     return obj(name, comps, children, active=active)
@@ -724,7 +732,7 @@ def last_stage_fade():
         {"id": "hide", "kind": "Fade", "from": [1, 0, 0], "to": [0, 0, 0], "duration": 0.6, "ease": "Linear",
          "deactivateWhenDone": True},
     ]
-    return obj("LastStageFade", merged(stretch(), {"Image": {"sprite": "sprites/fade", "colour": [0, 0, 0]},
+    return obj("LastStageFade", merged(edge_to_edge(), {"Image": {"sprite": "sprites/fade", "colour": [0, 0, 0]},
                                                    "Tween": tweens}), active=False)
 
 
@@ -744,7 +752,7 @@ def loading_panel():
 
 
 def ui_root():
-    return obj("UI", stretch(), [
+    return obj("UI", edge_to_edge(), [
         gameplay_panel(),
         introduction_panel(),
         pause_panel(),
@@ -756,7 +764,7 @@ def ui_root():
         level_ko(),
         last_stage_fade(),
         # The checkpoint fade changes only the image's opacity; it starts clear and hidden.
-        obj("FadingImage", merged(stretch(), {"Image": {"sprite": "sprites/fade", "colour": [0, 0, 0], "alpha": 0}}),
+        obj("FadingImage", merged(edge_to_edge(), {"Image": {"sprite": "sprites/fade", "colour": [0, 0, 0], "alpha": 0}}),
             active=False),
         loading_panel(),
     ])

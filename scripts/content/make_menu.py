@@ -20,7 +20,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_level import (ROOT, button, call, data_script, emit, image, loading_panel, merged, obj, panel,  # noqa: E402
+from make_level import (ROOT, button, call, data_script, edge_to_edge, emit, image, loading_panel, merged, obj, panel,  # noqa: E402
                         rect, sound_manager, stretch, text)
 
 OUT = os.path.join(ROOT, "content", "scenes", "MainMenu.json")
@@ -151,8 +151,9 @@ def menu_call(operation, arg=None):
     return call(operation, arg, target=MM, component=MM)
 
 
-def title(value, y=60):
-    return text("Title", value, (0.5, 0), (0, y), (800, 70), font=52, colour=(1, 0.8, 0.2))
+def title(value, width, y=130):
+    # Below the row of the back button and the cash, so that a narrow screen fits all three.
+    return text("Title", value, (0.5, 0), (0, y), (width, 70), font=52, colour=(1, 0.8, 0.2))
 
 
 def cash(text_name):
@@ -170,7 +171,7 @@ def main_menu_panel():
     buttons = [button(name, label, [menu_call("MainMenu", code)], (1, 0.5), (-200, -222 + 74 * i),
                       size=(280, 62), font=28 if i == 0 else 24)
                for i, (name, label, code) in enumerate(entries)]
-    return panel("MainMenuPanel", [title("WAVEBREAKER"), cash("CoinTxt")] + buttons, active=True, background=None)
+    return panel("MainMenuPanel", [title("WAVEBREAKER", 420), cash("CoinTxt")] + buttons, active=True, background=None)
 
 
 def stat_row(label, bar, y, colour):
@@ -182,7 +183,8 @@ def stat_row(label, bar, y, colour):
 
 
 def character_selection_panel():
-    stats = obj("Stats", merged(rect((0, 0.5), (190, 0), (320, 240)), {"Image": {"sprite": "sprites/panel"}}),
+    # Low on the left: beside the fighter on a wide screen, below the arrows on a narrow one.
+    stats = obj("Stats", merged(rect((0, 1), (190, -330), (320, 240)), {"Image": {"sprite": "sprites/panel"}}),
                 [text("NameTxt", "", (0, 0), (160, 40), (280, 44), font=32, colour=(1, 0.85, 0.3))]
                 + stat_row("POWER", "PowerBar", 105, (0.95, 0.3, 0.2))
                 + stat_row("HEALTH", "HealthBar", 150, (0.25, 0.85, 0.35))
@@ -203,16 +205,16 @@ def character_selection_panel():
                   "ease": "OutBack", "playOnEnable": True},
     }), active=False)
     # The first fighter is shown first, so there is nothing before it yet.
-    previous = button("PreviousBtn", "<", [menu_call("CharacterSelection", 2)], (0.5, 0.5), (-270, 0), size=(80, 80),
+    previous = button("PreviousBtn", "<", [menu_call("CharacterSelection", 2)], (0.5, 0.5), (-200, 0), size=(80, 80),
                       font=40)
     previous["components"]["Button"]["interactable"] = False
     return panel("CharacterSelectionPanel", [
-        title("CHOOSE YOUR FIGHTER"),
+        title("CHOOSE YOUR FIGHTER", 640),
         button("BackBtn", "BACK", [menu_call("CharacterSelection", 1)], (0, 0), (110, 50), size=(160, 56)),
         cash("CoinTxt"),
         stats,
         previous,
-        button("NextBtn", ">", [menu_call("CharacterSelection", 3)], (0.5, 0.5), (270, 0), size=(80, 80), font=40),
+        button("NextBtn", ">", [menu_call("CharacterSelection", 3)], (0.5, 0.5), (200, 0), size=(80, 80), font=40),
         lock,
         price,
         button("BuyBtn", "BUY", [menu_call("CharacterSelection", 5)], (0.5, 1), (-130, -90)),
@@ -244,7 +246,7 @@ def level_selection_panel():
     highlights = [image("Highlight%d" % n, "sprites/highlight", (0.5, 0.5), level_grid_position(n), (164, 164),
                         active=n == 1) for n in range(1, LEVEL_COUNT + 1)]
     return panel("LevelSelectionPanel", [
-        title("SELECT LEVEL"),
+        title("SELECT LEVEL", 420),
         button("BackBtn", "BACK", [menu_call("LevelSelection_BackBtn")], (0, 0), (110, 50), size=(160, 56)),
         cash("CoinTxt"),
         obj("Highlights", stretch(), highlights),
@@ -263,7 +265,7 @@ def switch_row(label, name, code, y):
 
 
 def settings_panel():
-    return panel("SettingsPanel", [title("SETTINGS")] + switch_row("SOUND", "Sound", 1, -60)
+    return panel("SettingsPanel", [title("SETTINGS", 420)] + switch_row("SOUND", "Sound", 1, -60)
                  + switch_row("MUSIC", "Music", 2, 40)
                  + [button("BackBtn", "BACK", [menu_call("SettingsPanel", 3)], (0.5, 0.5), (0, 170))])
 
@@ -278,7 +280,7 @@ def exit_panel():
 
 def ui_root():
     # Every screen of the menu is an idle one: no fight plays behind it.
-    return obj("UI", merged(stretch(), {"IdleScreen": {}}),
+    return obj("UI", merged(edge_to_edge(), {"IdleScreen": {}}),
                [main_menu_panel(), character_selection_panel(), level_selection_panel(), settings_panel(),
                 exit_panel(), loading_panel()])
 

@@ -31,13 +31,15 @@ Text& label(SceneObject& parent, const char* name, glm::vec2 centre, int size) {
 
 SceneObject& TestAdScreen::create(World& world) {
   SceneObject& root = world.create("Test ads");
-  root.add<ScreenRect>();
+  // The full-screen ad's backdrop covers the whole screen; its texts and buttons keep to the safe area.
+  root.add<ScreenRect>()->edgeToEdge = true;
   world.makePersistent(root);
   root.add<TestAdScreen>();
 
   // Banners first: a full-screen ad is drawn over them, its close button included.
   uiChild(root, "Banners");
   SceneObject& full = uiChild(root, "FullScreen");
+  full.get<ScreenRect>()->edgeToEdge = true;
   Image* dark = full.add<Image>();
   dark->setColour({0.05f, 0.05f, 0.08f, 0.96f});
   label(full, "Title", {0.f, -90.f}, 56).text = "TEST AD";

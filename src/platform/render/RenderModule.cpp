@@ -47,7 +47,14 @@ void RenderModule::fitScreen() {
   if (w <= 0 || h <= 0) return;
   const ui::Canvas canvas = ui::canvasFor(w, h);
   uiScale_ = canvas.scale;
-  if (Screen* screen = Screen::current()) screen->setSize(int(std::lround(canvas.width)), int(std::lround(canvas.height)));
+  Screen* screen = Screen::current();
+  if (!screen) return;
+  screen->setSize(int(std::lround(canvas.width)), int(std::lround(canvas.height)));
+  // Window units to UI pixels, as for pointer positions.
+  const float toUi = float(w) / float(std::max(1, window_->width())) / uiScale_;
+  ScreenInsets insets = window_->safeInsets();
+  for (float* side : {&insets.left, &insets.top, &insets.right, &insets.bottom}) *side *= toUi;
+  screen->setSafeInsets(insets);
 }
 
 void RenderModule::setVsync(bool on) { window_->setVsync(on); }

@@ -2,6 +2,8 @@
 // silently; the driver's name is the only way to tell whether anyone can see the window.
 #include "render/Window.h"
 
+#include "services/Screen.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -149,6 +151,8 @@ void Window::waitForEvent(double seconds) {
   if (!(seconds > 0)) return;
   SDL_WaitEventTimeout(nullptr, int(std::lround(std::min(seconds, 1.0) * 1000.0)));
 }
+
+ScreenInsets Window::safeInsets() const { return {}; }
 
 int Window::refreshRate() const {
   SDL_DisplayMode mode{};

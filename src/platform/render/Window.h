@@ -10,6 +10,8 @@ union SDL_Event;
 
 namespace wb {
 
+struct ScreenInsets;
+
 // Whether a window can be opened, and whether a person would see it.
 enum class DisplayKind {
   Visible,    // a real display (X11, Wayland): a person sees the window
@@ -58,6 +60,9 @@ class Window {
   void pollEvents(const std::function<void(const SDL_Event&)>& handle);
   // Sleeps until an event arrives or `seconds` pass, leaving the event for pollEvents.
   void waitForEvent(double seconds);
+  // The screen's unsafe edges (a phone's notch, rounded corners) in the units of width(): SDL has
+  // no call for them, so this is the platform's to say; zero on a desktop.
+  ScreenInsets safeInsets() const;
   // The refresh rate of the display the window is on, in frames per second; 0 when unknown.
   int refreshRate() const;
   // The context's function loader, for the renderer.

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -51,6 +52,15 @@ void Screen::setOrientation(ScreenOrientation orientation) {
   if (orientation == orientation_) return;
   if (isLandscape(orientation) != (width_ >= height_) && width_ != height_) std::swap(width_, height_);
   orientation_ = orientation;
+  changed();
+}
+
+void Screen::setSafeInsets(ScreenInsets insets) {
+  for (float* side : {&insets.left, &insets.top, &insets.right, &insets.bottom}) {
+    if (!std::isfinite(*side) || *side < 0) *side = 0;
+  }
+  if (insets == insets_) return;
+  insets_ = insets;
   changed();
 }
 

@@ -8,6 +8,13 @@
 
 namespace wb {
 
+// How far the screen's edges are unsafe for content (a phone's notch, rounded corners, the home
+// bar), in the screen's pixels from each side. The platform layer reports them; zero on a desktop.
+struct ScreenInsets {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  friend bool operator==(const ScreenInsets&, const ScreenInsets&) = default;
+};
+
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 const EnumTable& enumTable(ScreenOrientation);
 
@@ -29,6 +36,10 @@ class Screen : public EngineModule {
   void setSize(int width, int height);
   // A device rotation: width and height swap when the new orientation has the other shape.
   void setOrientation(ScreenOrientation orientation);
+  // The safe area's insets (negative and non-finite values count as 0). A change is a layout
+  // change like a new size.
+  void setSafeInsets(ScreenInsets insets);
+  const ScreenInsets& safeInsets() const { return insets_; }
 
   // Pointer lock (relative motion, the pointer kept in the window) and visibility. Applied to
   // the window when one exists; headless they are only remembered.
@@ -54,6 +65,7 @@ class Screen : public EngineModule {
   int width_;
   int height_;
   ScreenOrientation orientation_;
+  ScreenInsets insets_;
   bool pointerLocked_ = false;
   bool pointerVisible_ = true;
   bool focused_ = true;

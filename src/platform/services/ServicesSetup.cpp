@@ -1,6 +1,7 @@
 // Registration of the service components, installation of the services and `screen`.
 #include "services/ServicesSetup.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "core/Engine.h"
@@ -33,6 +34,23 @@ std::string screenCommand(const commands::Args& args) {
     return std::to_string(s->width()) + " " + std::to_string(s->height()) + " " +
            names.nameOf(std::int64_t(s->orientation()));
   }
+  if (!args.empty() && args[0] == "insets") {
+    ScreenInsets i = s->safeInsets();
+    if (args.size() == 1) {
+      return commands::format(Value(double(i.left))) + " " + commands::format(Value(double(i.top))) + " " +
+             commands::format(Value(double(i.right))) + " " + commands::format(Value(double(i.bottom)));
+    }
+    float* sides[] = {&i.left, &i.top, &i.right, &i.bottom};
+    if (args.size() != 5) return commands::error("usage: screen insets [<left> <top> <right> <bottom>]");
+    for (int k = 0; k < 4; ++k) {
+      char* end = nullptr;
+      const float v = std::strtof(args[std::size_t(k) + 1].c_str(), &end);
+      if (*end || !std::isfinite(v) || v < 0) return commands::error("insets are pixels from 0 up");
+      *sides[k] = v;
+    }
+    s->setSafeInsets(i);
+    return "ok";
+  }
   if (args.size() == 1) {
     auto o = names.find(args[0]);
     if (!o) return commands::error("orientations are Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight");
@@ -49,7 +67,7 @@ std::string screenCommand(const commands::Args& args) {
     s->setSize(int(w), int(h));
     return "ok";
   }
-  return commands::error("usage: screen [<width> <height> | <orientation>]");
+  return commands::error("usage: screen [<width> <height> | <orientation> | insets [<left> <top> <right> <bottom>]]");
 }
 
 std::string pointerCommand(const commands::Args& args) {

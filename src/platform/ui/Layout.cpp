@@ -25,6 +25,13 @@ struct Placed {
   float opacity = 1.f;
 };
 
+// The part of `a` inside `b`; an empty area at the nearest point of `b` when they do not meet.
+ScreenArea within(const ScreenArea& a, const ScreenArea& b) {
+  const float x0 = std::clamp(a.x, b.x, b.x + b.width), y0 = std::clamp(a.y, b.y, b.y + b.height);
+  const float x1 = std::clamp(a.x + a.width, x0, b.x + b.width), y1 = std::clamp(a.y + a.height, y0, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 Placed placeIn(const Placed& parent, const SceneObject& o) {
   Placed out;
   const glm::vec2 own(o.localScale().x, o.localScale().y);
@@ -32,7 +39,7 @@ Placed placeIn(const Placed& parent, const SceneObject& o) {
   float x1 = x0 + parent.area.width, y1 = y0 + parent.area.height;
   out.opacity = parent.opacity;
   if (const ScreenRect* r = o.get<ScreenRect>()) {
-    const ScreenArea& p = parent.area;
+    const ScreenArea p = r->edgeToEdge ? parent.area : within(parent.area, ui::safeArea());
     const float ax0 = p.x + r->anchorMin.x * p.width, ay0 = p.y + r->anchorMin.y * p.height;
     const float ax1 = p.x + r->anchorMax.x * p.width, ay1 = p.y + r->anchorMax.y * p.height;
     x0 = ax0 + r->offsetMin.x * parent.scale.x;
@@ -88,6 +95,15 @@ Canvas canvasFor(int windowWidth, int windowHeight) {
 ScreenArea screenArea() {
   if (const Screen* s = Screen::current()) return {0.f, 0.f, float(s->width()), float(s->height())};
   return {0.f, 0.f, 1280.f, 720.f};
+}
+
+ScreenArea safeArea() {
+  const ScreenArea whole = screenArea();
+  const Screen* s = Screen::current();
+  if (!s) return whole;
+  const ScreenInsets& i = s->safeInsets();
+  const float w = std::max(0.f, whole.width - i.left - i.right), h = std::max(0.f, whole.height - i.top - i.bottom);
+  return {whole.x + std::min(i.left, whole.width), whole.y + std::min(i.top, whole.height), w, h};
 }
 
 ScreenArea areaOf(const SceneObject& object) { return placed(&object).area; }

@@ -35,13 +35,17 @@ class ScreenRect : public Component {
   glm::vec3 offsetMax{0.f};
   // Opacity of the whole subtree, multiplied down the hierarchy (what a fade tween changes).
   float opacity = 1.f;
+  // Anchored to the parent's whole area, under the screen's unsafe edges too (a background, a
+  // fade). Everything else is anchored within the part of its parent inside the safe area.
+  bool edgeToEdge = false;
 
   static void describe(Describe<ScreenRect>& d) {
     d.field("anchorMin", &ScreenRect::anchorMin)
         .field("anchorMax", &ScreenRect::anchorMax)
         .field("offsetMin", &ScreenRect::offsetMin)
         .field("offsetMax", &ScreenRect::offsetMax)
-        .field("opacity", &ScreenRect::opacity);
+        .field("opacity", &ScreenRect::opacity)
+        .field("edgeToEdge", &ScreenRect::edgeToEdge);
   }
 
   // A fixed-size box anchored at one point of the parent (a button at the bottom-right corner:
@@ -66,6 +70,8 @@ Canvas canvasFor(int windowWidth, int windowHeight);
 
 // The whole screen (the Screen service's size; 1280 x 720 when there is none).
 ScreenArea screenArea();
+// The part of the screen inside its safe insets (never less than nothing).
+ScreenArea safeArea();
 // An object's area on the screen now.
 ScreenArea areaOf(const SceneObject& object);
 // Product of the ScreenRect opacities of the object and its ancestors.

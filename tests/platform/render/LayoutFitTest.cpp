@@ -1,6 +1,7 @@
 // The game's screens laid out for a phone held upright (480 x 800), a laptop (1280 x 720) and a
-// large monitor (2560 x 1440): no text, button or on-screen control overlaps another, all lie on
-// the screen, and every text fits its box in the font the renderer draws it with.
+// large monitor (2560 x 1440), and for phones whose notch, rounded corners and home bar take
+// the screen's edges: no text, button or on-screen control overlaps another, all lie inside the
+// screen's safe area, and every text fits its box in the font the renderer draws it with.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,6 +27,8 @@ namespace {
 
 struct WindowSize {
   int width, height;
+  ScreenInsets insets{};  // in UI pixels
+  const char* name = "";
 };
 
 class LayoutFit : public testing::TestWithParam<WindowSize> {
@@ -41,6 +44,7 @@ class LayoutFit : public testing::TestWithParam<WindowSize> {
     installPlatform(engine, platform);
     const ui::Canvas canvas = ui::canvasFor(GetParam().width, GetParam().height);
     Screen::current()->setSize(int(std::lround(canvas.width)), int(std::lround(canvas.height)));
+    Screen::current()->setSafeInsets(GetParam().insets);
     font = Font::standard();
     ASSERT_TRUE(font);
   }
@@ -76,13 +80,13 @@ class LayoutFit : public testing::TestWithParam<WindowSize> {
     for (const ui::Element& e : ui::elements()) {
       if (e.opacity > 0.f && e.area.width > 0 && e.area.height > 0 && matters(*e.object)) shown.push_back(e);
     }
-    const ScreenArea whole = ui::screenArea();
+    const ScreenArea whole = ui::safeArea();
     for (std::size_t i = 0; i < shown.size(); ++i) {
       const ui::Element& a = shown[i];
       const ScreenArea& r = a.area;
-      if (r.x < whole.x - 0.5f || r.y < whole.y - 0.5f || r.x + r.width > whole.width + 0.5f ||
-          r.y + r.height > whole.height + 0.5f) {
-        out << screen << ": off the screen: " << a.object->path() << "\n";
+      if (r.x < whole.x - 0.5f || r.y < whole.y - 0.5f || r.x + r.width > whole.x + whole.width + 0.5f ||
+          r.y + r.height > whole.y + whole.height + 0.5f) {
+        out << screen << ": outside the safe area: " << a.object->path() << "\n";
       }
       if (const Text* t = a.object->get<Text>(); t && t->enabled() && !t->text.empty()) {
         for (const Font::Quad& q : font->layout(t->text, t->fontSize, r, t->alignment)) {
@@ -109,8 +113,15 @@ class LayoutFit : public testing::TestWithParam<WindowSize> {
   std::shared_ptr<Font> font;
 };
 
-TEST_P(LayoutFit, TheHudOfEachControlSetThePauseAndTheEndScreensHaveNoOverlaps) {
+TEST_P(LayoutFit, TheMenuTheHudOfEachControlSetThePauseAndTheEndScreensFitTheSafeAreaWithoutOverlaps) {
   std::string all;
+  ASSERT_TRUE(scenes().load("MainMenu"));
+  for (int i = 0; i < 600 && scenes().activeName() != "MainMenu"; ++i) frames(1);
+  frames(2);
+  all += faults("main menu");
+  click("UI/MainMenuPanel/PlayBtn");
+  frames(2);
+  all += faults("fighters");
   startLevel(0);  // unarmed
   all += faults("unarmed HUD, touch");
   Input::current()->setLastDevice(InputDevice::KeyboardMouse);
@@ -138,9 +149,14 @@ TEST_P(LayoutFit, TheHudOfEachControlSetThePauseAndTheEndScreensHaveNoOverlaps) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LayoutFit,
-                         testing::Values(WindowSize{480, 800}, WindowSize{1280, 720}, WindowSize{2560, 1440}),
+                         testing::Values(WindowSize{480, 800}, WindowSize{1280, 720}, WindowSize{2560, 1440},
+                                         // Held upright: a notch above, the home bar below.
+                                         WindowSize{480, 800, {0, 80, 0, 56}, "Notched"},
+                                         // Turned: the notch at one side, rounded corners at both.
+                                         WindowSize{1280, 720, {80, 0, 60, 36}, "Notched"}),
                          [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                  info.param.name;
                          });
 
 }  // namespace

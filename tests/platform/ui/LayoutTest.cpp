@@ -2,6 +2,7 @@
 // from content: what the renderer draws and where a finger lands.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "UiFixture.h"
@@ -60,6 +61,33 @@ TEST_F(Layout, AreasFollowTheScreensSize) {
   o.add<ScreenRect>()->anchorMax = {1, 0.1f, 0};
   engine().find<Screen>()->setSize(800, 1000);
   EXPECT_EQ(ui::areaOf(o), (ScreenArea{0, 0, 800, 100}));
+}
+
+TEST_F(Layout, ContentKeepsInsideTheSafeAreaAndEdgeToEdgeAreasCoverTheWholeScreen) {
+  Screen& screen = *engine().find<Screen>();
+  // A phone turned on its side: the notch at the left, rounded corners and the home bar below.
+  screen.setSafeInsets({80, 0, 60, 36});
+  EXPECT_EQ(ui::safeArea(), (ScreenArea{80, 0, 1140, 684}));
+  SceneObject& backdrop = world().create("Backdrop");
+  backdrop.add<ScreenRect>()->edgeToEdge = true;
+  SceneObject& corner = world().create("Corner", &backdrop);
+  corner.add<ScreenRect>()->place({1, 1}, {-60, -40}, {100, 60});
+  SceneObject& fade = world().create("Fade", &backdrop);
+  fade.add<ScreenRect>()->edgeToEdge = true;
+  SceneObject& column = world().create("Column", &corner);
+  column.add<ScreenRect>()->anchorMax = {0.5f, 1, 0};
+  EXPECT_EQ(ui::areaOf(backdrop), (ScreenArea{0, 0, 1280, 720}));
+  EXPECT_EQ(ui::areaOf(fade), (ScreenArea{0, 0, 1280, 720}));
+  EXPECT_EQ(ui::areaOf(corner), (ScreenArea{1110, 614, 100, 60})) << "anchored to the safe area's corner";
+  EXPECT_EQ(ui::areaOf(column), (ScreenArea{1110, 614, 50, 60})) << "inside a safe parent nothing changes";
+
+  // Nonsense from a platform counts as no inset; insets wider than the screen leave nothing.
+  screen.setSafeInsets({-5, std::nanf(""), 0, 0});
+  EXPECT_EQ(screen.safeInsets(), (ScreenInsets{}));
+  EXPECT_EQ(ui::areaOf(corner), (ScreenArea{1170, 650, 100, 60}));
+  screen.setSafeInsets({900, 0, 900, 0});
+  EXPECT_EQ(ui::safeArea().width, 0.f);
+  EXPECT_GE(ui::areaOf(corner).x, 0.f);
 }
 
 TEST_F(Layout, HitsGoToTheTopmostCatchingElement) {
