@@ -64,6 +64,8 @@ namespace wb::gl {
   X(PFNGLUNIFORM1FPROC, Uniform1f)                                \
   X(PFNGLUNIFORM2FPROC, Uniform2f)                                \
   X(PFNGLUNIFORM4FPROC, Uniform4f)                                \
+  X(PFNGLUNIFORM3FVPROC, Uniform3fv)                              \
+  X(PFNGLUNIFORM4FVPROC, Uniform4fv)                              \
   X(PFNGLDRAWELEMENTSPROC, DrawElements)                          \
   X(PFNGLGENTEXTURESPROC, GenTextures)                            \
   X(PFNGLBINDTEXTUREPROC, BindTexture)                            \

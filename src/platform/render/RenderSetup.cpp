@@ -5,6 +5,7 @@
 #include "render/Appearance.h"
 #include "render/Camera.h"
 #include "render/FramePacing.h"
+#include "render/Lamp.h"
 #include "render/RenderModule.h"
 
 namespace wb {
@@ -12,6 +13,7 @@ namespace wb {
 void registerRenderTypes() {
   types::add(typeOf<Camera>());
   types::add(typeOf<Appearance>());
+  types::add(typeOf<Lamp>());
   types::add(typeOf<IdleScreen>());
 }
 

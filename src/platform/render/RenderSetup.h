@@ -12,7 +12,7 @@ namespace wb {
 class Engine;
 class RenderModule;
 
-// Appearance (and Camera, which the character piece also registers).
+// Appearance, Lamp (and Camera, which the character piece also registers).
 void registerRenderTypes();
 // The `screenshot <file.png>` command. Headless engines answer it with an error.
 void installRender(Engine& engine);

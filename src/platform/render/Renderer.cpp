@@ -1,5 +1,5 @@
 // The GL side: five unit meshes drawn instanced from one per-frame instance buffer, one lit
-// shader for the scene and one for the UI. The engine's frame is left-handed (x right, y up,
+// shader for the scene (and the skinned models) and one for the UI. The engine's frame is left-handed (x right, y up,
 // z forward) and GL's view space looks down -z, so the view matrix flips z; that turns the
 // winding round too, which is why front faces are clockwise here.
 #include "render/Renderer.h"
@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <string>
 
 #include "core/Engine.h"
 #include "core/Log.h"
@@ -21,6 +22,7 @@
 #include "render/DrawList.h"
 #include "render/GlApi.h"
 #include "render/SceneDraw.h"
+#include "render/SceneLights.h"
 #include "render/UiDraw.h"
 #include "ui/Sprite.h"
 
@@ -58,7 +60,8 @@ void main() {
 }
 )";
 
-const char* sceneFragment = R"(#version 330 core
+// The lit shader's text after its version line and its kLights; see sceneFragment().
+const char* sceneFragmentBody = R"(
 in vec3 vNormal;
 in vec4 vColour;
 in float vLit;
@@ -67,6 +70,9 @@ uniform vec3 uSun;
 uniform vec3 uCamera;
 uniform vec3 uSky;
 uniform vec2 uFog;
+uniform vec4 uLightAt[kLights];  // xyz where the lamp is, w its reach
+uniform vec3 uLightColour[kLights];
+uniform int uLightCount;
 out vec4 outColour;
 void main() {
   vec3 c = vColour.rgb;
@@ -74,12 +80,25 @@ void main() {
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, uSun), 0.0);
     vec3 ambient = mix(vec3(0.28, 0.26, 0.24), vec3(0.52, 0.58, 0.66), 0.5 + 0.5 * n.y);
-    c *= ambient + vec3(1.0, 0.95, 0.86) * sun * 0.72;
+    vec3 light = ambient + vec3(1.0, 0.95, 0.86) * sun * 0.72;
+    for (int i = 0; i < kLights; ++i) {
+      if (i >= uLightCount) break;
+      vec3 toLamp = uLightAt[i].xyz - vWorld;
+      float d = length(toLamp);
+      // Falls smoothly to nothing at the reach, so a lamp's pool has no hard rim.
+      float near = clamp(1.0 - (d * d) / (uLightAt[i].w * uLightAt[i].w), 0.0, 1.0);
+      light += uLightColour[i] * (near * near * max(dot(n, toLamp / max(d, 1e-4)), 0.0));
+    }
+    c *= light;
   }
   float fog = clamp((length(vWorld - uCamera) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   outColour = vec4(mix(c, uSky, fog * 0.7), vColour.a);
 }
 )";
+
+std::string sceneFragment() {
+  return "#version 330 core\nconst int kLights = " + std::to_string(kMaxLights) + ";\n" + sceneFragmentBody;
+}
 
 // Models skinned on the GPU: up to four joints a vertex from a palette of kMaxPalette matrices
 // (a palette of 32 takes 128 of the 256 uniform vectors OpenGL ES 3.0 promises). Joint indices
@@ -296,6 +315,47 @@ GLuint link(const char* vs, const char* fs, std::string* why) {
   return p;
 }
 
+// How one camera's view is lit: the sun, the fog and the lamps nearest to the eye.
+struct ViewLight {
+  glm::mat4 viewProj{1.f};
+  glm::vec3 sun{0.f, 1.f, 0.f};
+  glm::vec3 eye{0.f};
+  glm::vec2 fog{40.f, 140.f};
+  std::vector<LightItem> lamps;
+};
+
+// The uniforms of a program that lights with the scene's fragment shader.
+struct LitUniforms {
+  GLint viewProj = -1, sun = -1, camera = -1, sky = -1, fog = -1, lightAt = -1, lightColour = -1, lightCount = -1;
+
+  void find(GLuint program) {
+    for (auto [slot, name] : {std::pair{&viewProj, "uViewProj"}, {&sun, "uSun"}, {&camera, "uCamera"}, {&sky, "uSky"},
+                              {&fog, "uFog"}, {&lightAt, "uLightAt"}, {&lightColour, "uLightColour"},
+                              {&lightCount, "uLightCount"}}) {
+      *slot = gl::GetUniformLocation(program, name);
+    }
+  }
+
+  // Sets them for `view`; the program must be in use.
+  void set(const ViewLight& view) const {
+    gl::UniformMatrix4fv(viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    gl::Uniform3f(sun, view.sun.x, view.sun.y, view.sun.z);
+    gl::Uniform3f(camera, view.eye.x, view.eye.y, view.eye.z);
+    gl::Uniform3f(sky, skyColour.r, skyColour.g, skyColour.b);
+    gl::Uniform2f(fog, view.fog.x, view.fog.y);
+    std::array<glm::vec4, kMaxLights> at{};
+    std::array<glm::vec3, kMaxLights> colour{};
+    const std::size_t count = std::min(kMaxLights, view.lamps.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      at[i] = glm::vec4(view.lamps[i].position, view.lamps[i].reach);
+      colour[i] = view.lamps[i].colour;
+    }
+    gl::Uniform4fv(lightAt, GLsizei(kMaxLights), glm::value_ptr(at[0]));
+    gl::Uniform3fv(lightColour, GLsizei(kMaxLights), glm::value_ptr(colour[0]));
+    gl::Uniform1i(lightCount, GLint(count));
+  }
+};
+
 struct Instance {
   float model[16];
   float colour[4];
@@ -337,8 +397,8 @@ GLuint makeTexture(int w, int h, GLenum format, const void* pixels) {
 
 struct Renderer::Impl {
   GLuint sceneProgram = 0, uiProgram = 0, skinnedProgram = 0;
-  GLint uViewProj = -1, uSun = -1, uCamera = -1, uSky = -1, uFog = -1;
-  GLint sViewProj = -1, sSun = -1, sCamera = -1, sSky = -1, sFog = -1, sModel = -1, sBones = -1, sColour = -1;
+  LitUniforms sceneLit, skinnedLit;
+  GLint sModel = -1, sBones = -1, sColour = -1;
   std::map<const ModelMesh*, GpuModelMesh> modelMeshes;
   GLint uSize = -1, uTexture = -1, uGlyphs = -1;
   std::array<Mesh, std::size_t(MeshKind::Count)> meshes{};
@@ -358,6 +418,7 @@ struct Renderer::Impl {
   DrawList list;
   UiDrawList ui;
   std::vector<Instance> instances;
+  ViewLight lighting;  // of the camera being drawn
   RenderStats stats;
 
   ~Impl() {
@@ -435,14 +496,10 @@ struct Renderer::Impl {
     return modelMeshes[&src].mesh;
   }
 
-  void drawSkinned(const glm::mat4& viewProj, const glm::vec3& sun, const glm::vec3& eyePos, glm::vec2 fog) {
+  void drawSkinned() {
     if (list.skinned.empty()) return;
     gl::UseProgram(skinnedProgram);
-    gl::UniformMatrix4fv(sViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    gl::Uniform3f(sSun, sun.x, sun.y, sun.z);
-    gl::Uniform3f(sCamera, eyePos.x, eyePos.y, eyePos.z);
-    gl::Uniform3f(sSky, skyColour.r, skyColour.g, skyColour.b);
-    gl::Uniform2f(sFog, fog.x, fog.y);
+    skinnedLit.set(lighting);
     // Models come from editors of either handedness: both faces are drawn.
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_BLEND);
@@ -544,7 +601,7 @@ struct Renderer::Impl {
     }
   }
 
-  void drawCamera(const Camera& cam, const FrameSize& size, bool first);
+  void drawCamera(const World& world, const Camera& cam, const FrameSize& size, bool first);
   void drawUi(const FrameSize& size);
 };
 
@@ -558,20 +615,16 @@ std::unique_ptr<Renderer> Renderer::create(void* (*lookup)(const char*), std::st
   }
   std::unique_ptr<Renderer> r(new Renderer());
   Impl& m = *r->impl_;
-  m.sceneProgram = link(sceneVertex, sceneFragment, why);
+  const std::string litFragment = sceneFragment();
+  m.sceneProgram = link(sceneVertex, litFragment.c_str(), why);
   m.uiProgram = link(uiVertex, uiFragment, why);
-  m.skinnedProgram = link(skinnedVertex, sceneFragment, why);
+  m.skinnedProgram = link(skinnedVertex, litFragment.c_str(), why);
   if (!m.sceneProgram || !m.uiProgram || !m.skinnedProgram) return nullptr;
-  for (auto [slot, name] : {std::pair{&m.sViewProj, "uViewProj"}, {&m.sSun, "uSun"}, {&m.sCamera, "uCamera"},
-                            {&m.sSky, "uSky"}, {&m.sFog, "uFog"}, {&m.sModel, "uModel"}, {&m.sBones, "uBones"},
-                            {&m.sColour, "uColour"}}) {
-    *slot = gl::GetUniformLocation(m.skinnedProgram, name);
-  }
-  m.uViewProj = gl::GetUniformLocation(m.sceneProgram, "uViewProj");
-  m.uSun = gl::GetUniformLocation(m.sceneProgram, "uSun");
-  m.uCamera = gl::GetUniformLocation(m.sceneProgram, "uCamera");
-  m.uSky = gl::GetUniformLocation(m.sceneProgram, "uSky");
-  m.uFog = gl::GetUniformLocation(m.sceneProgram, "uFog");
+  m.sceneLit.find(m.sceneProgram);
+  m.skinnedLit.find(m.skinnedProgram);
+  m.sModel = gl::GetUniformLocation(m.skinnedProgram, "uModel");
+  m.sBones = gl::GetUniformLocation(m.skinnedProgram, "uBones");
+  m.sColour = gl::GetUniformLocation(m.skinnedProgram, "uColour");
   m.uSize = gl::GetUniformLocation(m.uiProgram, "uSize");
   m.uTexture = gl::GetUniformLocation(m.uiProgram, "uTexture");
   m.uGlyphs = gl::GetUniformLocation(m.uiProgram, "uGlyphs");
@@ -600,7 +653,7 @@ std::unique_ptr<Renderer> Renderer::create(void* (*lookup)(const char*), std::st
   return r;
 }
 
-void Renderer::Impl::drawCamera(const Camera& cam, const FrameSize& size, bool first) {
+void Renderer::Impl::drawCamera(const World& world, const Camera& cam, const FrameSize& size, bool first) {
   const SceneObject& o = cam.object();
   const float nearClip = std::max(0.01f, cam.nearClip);
   const float farClip = std::max(nearClip + 0.01f, cam.farClip);
@@ -646,13 +699,14 @@ void Renderer::Impl::drawCamera(const Camera& cam, const FrameSize& size, bool f
   }
   if (!instances.empty()) gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data());
 
+  lighting.viewProj = viewProj;
+  lighting.sun = glm::normalize(glm::vec3(0.35f, 0.85f, -0.4f));
+  lighting.eye = eyePos;
+  lighting.fog = {std::min(40.f, farClip * 0.5f), std::min(140.f, farClip)};
+  gatherLights(world, eyePos, lighting.lamps);
+  stats.lights = int(lighting.lamps.size());
   gl::UseProgram(sceneProgram);
-  gl::UniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  const glm::vec3 sun = glm::normalize(glm::vec3(0.35f, 0.85f, -0.4f));
-  gl::Uniform3f(uSun, sun.x, sun.y, sun.z);
-  gl::Uniform3f(uCamera, eyePos.x, eyePos.y, eyePos.z);
-  gl::Uniform3f(uSky, skyColour.r, skyColour.g, skyColour.b);
-  gl::Uniform2f(uFog, std::min(40.f, farClip * 0.5f), std::min(140.f, farClip));
+  sceneLit.set(lighting);
 
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
@@ -673,8 +727,7 @@ void Renderer::Impl::drawCamera(const Camera& cam, const FrameSize& size, bool f
   gl::Disable(GL_BLEND);
   gl::DepthMask(GL_TRUE);
   drawRuns(0, solidCount);
-  const glm::vec2 fog(std::min(40.f, farClip * 0.5f), std::min(140.f, farClip));
-  drawSkinned(viewProj, sun, eyePos, fog);
+  drawSkinned();
   gl::UseProgram(sceneProgram);
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -735,7 +788,7 @@ void Renderer::draw(const World& world, double time, const FrameSize& size) {
   const float betweenSteps = Engine::exists() ? float(Engine::current().clock().betweenSteps()) : 1.f;
   gatherScene(world, time, m.memory, m.list, betweenSteps);
   if (cameras.empty()) gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (std::size_t i = 0; i < cameras.size(); ++i) m.drawCamera(*cameras[i], size, i == 0);
+  for (std::size_t i = 0; i < cameras.size(); ++i) m.drawCamera(world, *cameras[i], size, i == 0);
   m.stats.cameras = int(cameras.size());
   m.drawUi(size);
   m.dropExpiredSprites();

@@ -1,6 +1,6 @@
 // The OpenGL 3.3 renderer: every active camera in depth order (the first clears to the sky, the
-// later ones draw over it with fresh depth), the scene's draw list lit by one sun, then the UI
-// pass on top. It reads the world and never changes it. GL lives in Renderer.cpp only.
+// later ones draw over it with fresh depth), the scene's draw list lit by one sun and the lamps
+// nearest to the camera (SceneLights.h), then the UI pass on top. It reads the world and never changes it. GL lives in Renderer.cpp only.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@ struct FrameSize {
 struct RenderStats {
   int cameras = 0;               // cameras drawn in the last frame
   std::size_t sceneItems = 0;    // instances drawn over all cameras
+  int lights = 0;                // lamps lighting the last camera's view
   std::size_t uiVertices = 0;
 };
 
