@@ -176,6 +176,11 @@ WALL_HEIGHT = 5.0  # high enough that a fighter thrown by a knock-down does not 
 SPAWN_Z = -4.0       # the fighter starts here in stage 0, facing +Z
 SWORD_BY_THE_DOOR_Z = -5.0  # where a stage's sword lies, from its centre: just past its checkpoint
 ENEMY_Z = 2.0        # a group stands this far into its stage, facing the way the player comes
+LAMP_AT = (-2.5, 2.0)  # x, z from a stage's centre: each stage's lamp hangs to one side over where its group waits
+LAMP_DROP = 0.9      # how far below the wall tops the bulb hangs: above a jump, below the camera's view
+# The lamps' warm light (the L key switches them): a pool on the floor round the fighters and a
+# warm side to them, over the daylight without washing it out.
+LAMP_LIGHT = {"colour": [1.0, 0.74, 0.45], "brightness": 1.0, "reach": 9.0}
 
 # --- Building blocks -----------------------------------------------------------------------------
 
@@ -816,6 +821,26 @@ def block(name, position, size, colour, extra=None):
     return obj(name, comps, position=position)
 
 
+def lamp(root, name, x, z, width):
+    """A lamp hung from a beam across the stage's walls. Its bulb's glow and light are one child,
+    which the ToggleLight switches; the fixture is looks only, with nothing to bump into or walk
+    round, so it changes neither the fight nor the nav mesh."""
+    def part(label, primitive, at, size, colour):
+        return obj(label, {"Appearance": {"primitive": primitive, "size": size, "colour": colour}}, position=at)
+    metal = [0.22, 0.22, 0.24]
+    bulb_y = WALL_HEIGHT - LAMP_DROP
+    light = obj("Light", {"Lamp": dict(LAMP_LIGHT),
+                          "Appearance": {"primitive": "Sphere", "size": [0.34, 0.34, 0.34], "colour": [1.0, 0.9, 0.66],
+                                         "lit": False}}, position=[x, bulb_y, 0])
+    return obj(name, {"ToggleLight": {"Spot1ight": "%s/Lamps/%s/Light" % (root, name)}}, [
+        part("Beam", "Box", [0, WALL_HEIGHT + 0.12, 0], [width + 1, 0.24, 0.3], metal),
+        part("Rod", "Cylinder", [x, bulb_y + (LAMP_DROP + 0.12) / 2, 0], [0.05, LAMP_DROP + 0.12, 0.05], metal),
+        part("Shade", "Cylinder", [x, bulb_y + 0.2, 0], [0.8, 0.3, 0.8], metal),
+        part("Bulb", "Sphere", [x, bulb_y, 0], [0.3, 0.3, 0.3], [0.55, 0.53, 0.5]),
+        light,
+    ], position=[0, 0, z])
+
+
 def layout(index, plan):
     """One level's arena: a row of stages along +Z, each closed off by a wall with a doorway.
 
@@ -956,6 +981,7 @@ def layout(index, plan):
         obj("Enemies", children=enemy_groups),
         cutscene,
         obj("Pickups", children=pickups),
+        obj("Lamps", children=[lamp(root, "Lamp%d" % (k + 1), LAMP_AT[0], STAGE * k + LAMP_AT[1], width) for k in range(stages)]),
     ], active=False)
 
 
