@@ -12,6 +12,7 @@
 #include "input/InputSetup.h"
 #include "render/Appearance.h"
 #include "render/Camera.h"
+#include "render/Lamp.h"
 #include "render/RenderModule.h"
 #include "render/RenderSetup.h"
 #include "render/Screenshot.h"
@@ -149,6 +150,37 @@ TEST_F(Pictures, TheSunLightsTheFacesTurnedToItAndOnlyTheNearFacesShow) {
   eye.object().setEulerAngles({0, 180, 0});
   const float back = picture().at(W / 2, H / 2).r;
   EXPECT_GT(front, back + 0.15f);
+}
+
+TEST_F(Pictures, ALampWarmsWhatIsWithinItsReachAndNothingWhenSwitchedOff) {
+  ASSERT_TRUE(view);
+  camera("Main Camera", {0, 1, -5}, 0);
+  SceneObject& wall = block("Wall", {0, 1, 0}, {40, 40, 1}, {0.5f, 0.5f, 0.5f});
+  wall.get<Appearance>()->lit = true;
+  SceneObject& bulb = world().create("Bulb");
+  bulb.setPosition({-1.5f, 1, -0.8f});
+  Lamp* lamp = bulb.add<Lamp>();
+  lamp->colour = {1.f, 0.7f, 0.4f};
+  lamp->reach = 2.5f;
+  // The lamp stands before the wall's left half; its right half is out of reach.
+  const auto left = [](const Picture& p) { return p.at(W / 2 - 40, H / 2); };
+  const auto right = [](const Picture& p) { return p.at(W - 20, H / 2); };
+
+  const Picture on = picture();
+  EXPECT_EQ(view->renderer().stats().lights, 1);
+  bulb.setActive(false);
+  const Picture off = picture();
+  EXPECT_EQ(view->renderer().stats().lights, 0);
+
+  EXPECT_GT(left(on).r, left(off).r + 0.15f);
+  EXPECT_GT(left(on).r - left(off).r, 1.5f * (left(on).b - left(off).b)) << "in the lamp's warm colour";
+  EXPECT_LT(left(on).r, 0.99f) << "lit, not burnt out";
+  EXPECT_NEAR(right(on).r, right(off).r, 1.f / 255.f);
+  EXPECT_NEAR(left(off).r, right(off).r, 2.f / 255.f) << "switched off, the wall is one colour again";
+
+  bulb.setActive(true);
+  lamp->setEnabled(false);
+  EXPECT_NEAR(left(picture()).r, left(off).r, 1.f / 255.f) << "a disabled lamp is dark too";
 }
 
 TEST_F(Pictures, CamerasDrawInDepthOrderAndAFarClipOfOneBlanksACamerasPicture) {
