@@ -82,6 +82,59 @@ TEST(LevelPicture, LevelOneAfterTheIntroductionAndThreeSecondsShowsTheArenaTheFi
   if (!std::getenv("WB_KEEP_PICTURES")) std::filesystem::remove_all(dir);
 }
 
+TEST(LevelPicture, TheStagesLampWarmsTheFightAndTheLKeyPutsItOutAndBackOn) {
+  useOffscreenVideo();
+  log::setEcho(false);
+  registerPlatformTypes();
+  game::registerGameTypes();
+  registerRenderTypes();
+  Engine engine;
+  PlatformOptions platform;
+  platform.inMemoryPrefs = true;
+  installPlatform(engine, platform);
+  installRender(engine);
+  scenes().load(0);
+  engine.frame(1.0 / 60);
+
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "wb-render-lamp";
+  std::filesystem::create_directories(dir);
+  const std::string on = (dir / "on.png").string(), off = (dir / "off.png").string();
+  const std::string script = (dir / "lamp.txt").string();
+  // Two frames after a press: the switch reads the key in one, the light follows in the next.
+  std::ofstream(script) << "prefs.set Level int 1\nload Level\nclick UI/IntroductionPanel/StartBtn\nstep 3\n"
+                           "screenshot " << on << "\npress L\nframes 2\nactive Level1/Lamps/Lamp1/Light\n"
+                           "screenshot " << off << "\npress L\nframes 2\nactive Level1/Lamps/Lamp1/Light\n";
+  app::WindowOptions options;
+  options.exec = script;
+  options.hidden = true;
+  testing::internal::CaptureStdout();
+  const int code = app::runWindowed(engine, options);
+  const std::string answers = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(answers, "ok\nok\nok\nok\nok\nok\nok\nfalse\nok\nok\nok\ntrue\n");
+
+  Picture lit, dark;
+  ASSERT_TRUE(readPng(on, lit.width, lit.height, lit.rgba));
+  ASSERT_TRUE(readPng(off, dark.width, dark.height, dark.rgba));
+  ASSERT_EQ(lit.rgba.size(), dark.rgba.size());
+  // The lamp's pool: much of the floor and the fighters warmer with it on. The fighters move a
+  // little in the two frames between the pictures, which the darker pixels allow for.
+  int warmer = 0, darker = 0, burnt = 0;
+  for (int y = 0; y < lit.height; ++y) {
+    for (int x = 0; x < lit.width; ++x) {
+      const glm::vec3 a = lit.at(x, y), b = dark.at(x, y);
+      if (a.r > b.r + 0.04f && a.r - b.r > a.b - b.b) ++warmer;
+      if (a.r < b.r - 0.04f) ++darker;
+      if (a.r > b.r + 0.04f && a.r >= 1.f && a.g >= 1.f) ++burnt;
+    }
+  }
+  const int all = lit.width * lit.height;
+  EXPECT_GT(warmer, all / 10);
+  EXPECT_LT(darker, all / 100);
+  EXPECT_LT(burnt, all / 1000) << "the light is not blown out to white";
+  if (!std::getenv("WB_KEEP_PICTURES")) std::filesystem::remove_all(dir);
+}
+
 // The fighter-selection screen showing the second fighter, drawn through the windowed console
 // from the content in `root`; the picture's pixels.
 Picture selectionPicture(const std::string& root, const std::string& picture) {
