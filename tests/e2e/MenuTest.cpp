@@ -245,9 +245,9 @@ TEST(Menu, AWindowOpensOnTheMainMenuAndRealClicksLeadThroughTheFightersToALevel)
   };
   clickAt("1080", "137");  // PLAY
   EXPECT_EQ(game.ask("active UI/CharacterSelectionPanel"), "true");
-  clickAt("910", "360");  // next fighter
+  clickAt("840", "360");  // next fighter
   EXPECT_EQ(game.ask("get @MainMenuManager MainMenuManager currentCharacter"), "1");
-  clickAt("370", "360");  // previous fighter
+  clickAt("440", "360");  // previous fighter
   EXPECT_EQ(game.ask("get @MainMenuManager MainMenuManager currentCharacter"), "0");
   clickAt("770", "630");  // SELECT
   EXPECT_EQ(game.ask("active UI/LevelSelectionPanel"), "true");
