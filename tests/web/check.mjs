@@ -1,7 +1,8 @@
 // The browser build in headless Chromium on a phone-sized touch screen: the page boots to the
 // main menu and draws it, taps open a level and start the fight, the stick moves the fighter and
-// the punch button hurts an enemy, a turn of the phone lays the fight out again, saved progress
-// survives a reload, and the bot plays a level.
+// the punch button hurts an enemy, a turn of the phone lays the fight out again, a notched
+// phone's safe area keeps the layout clear of its notch, saved progress survives a reload, and
+// the bot plays a level.
 // Inputs are real touch events; the game's console (wb_console) only reads what a player sees.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
@@ -245,6 +246,35 @@ test("a turned phone lays the fight out again, upright and back", async () => {
     await tap("UI/PausePanel/ResumeBtn");
     await until(`${name}: the fight again`, async () => (await con("active UI/PausePanel")) !== "true");
   }
+});
+
+test("a notched phone's safe area reaches the game's layout", async () => {
+  // Headless Chromium has no notch: the probe is padded as a notched phone's env() would pad it,
+  // and a turn of the phone makes the game read it again.
+  const notch = { left: 47, top: 0, right: 47, bottom: 21 };  // CSS pixels, held sideways
+  const probe = (p) => page.evaluate((p) => {
+    document.getElementById("safe-area").style.padding = p ? `${p.top}px ${p.right}px ${p.bottom}px ${p.left}px` : "";
+  }, p);
+  await probe(notch);
+  for (const view of [upright, phone]) {
+    shape = view;
+    await page.setViewportSize(view);
+    await until("the game's screen to take the new shape", () => screenFits(view));
+  }
+  const perCss = 1 / (await cssPerGamePixel());
+  const insets = (await con("screen insets")).split(" ").map(Number);
+  [notch.left, notch.top, notch.right, notch.bottom].forEach((css, i) =>
+    assert.ok(Math.abs(insets[i] - css * perCss) < 1, `side ${i}: ${insets} for ${JSON.stringify(notch)}`));
+  // The pause button keeps out of the notch on the right.
+  const pause = await centreOf("UI/GamePlayPanel/PauseBtn");
+  assert.ok(pause.x < phone.width - notch.right, `pause at ${JSON.stringify(pause)}`);
+  await probe(null);
+  for (const view of [upright, phone]) {
+    shape = view;
+    await page.setViewportSize(view);
+    await until("the game's screen to take the new shape", () => screenFits(view));
+  }
+  assert.equal(await con("screen insets"), "0 0 0 0");
 });
 
 test("saved progress survives a reload", async () => {

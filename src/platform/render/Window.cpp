@@ -5,6 +5,9 @@
 #include "services/Screen.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -152,7 +155,26 @@ void Window::waitForEvent(double seconds) {
   SDL_WaitEventTimeout(nullptr, int(std::lround(std::min(seconds, 1.0) * 1000.0)));
 }
 
+#ifdef __EMSCRIPTEN__
+// Only CSS knows a phone's safe area: the page pads a hidden probe by env(safe-area-inset-*) and
+// its computed padding gives each side in CSS pixels, which the canvas stretches to the window.
+ScreenInsets Window::safeInsets() const {
+  const double cssWidth = EM_ASM_DOUBLE({ return window.innerWidth; });
+  if (!(cssWidth > 0)) return {};
+  const float toWindow = float(width() / cssWidth);
+  const auto side = [&](int which) {
+    return toWindow * float(EM_ASM_DOUBLE({
+      var probe = document.getElementById("safe-area");
+      if (!probe) return 0;
+      var style = getComputedStyle(probe);
+      return parseFloat([style.paddingLeft, style.paddingTop, style.paddingRight, style.paddingBottom][$0]) || 0;
+    }, which));
+  };
+  return {side(0), side(1), side(2), side(3)};
+}
+#else
 ScreenInsets Window::safeInsets() const { return {}; }
+#endif
 
 int Window::refreshRate() const {
   SDL_DisplayMode mode{};
