@@ -1,7 +1,8 @@
 // The GL side: five unit meshes drawn instanced from one per-frame instance buffer, one lit
-// shader for the scene (and the skinned models) and one for the UI. The engine's frame is left-handed (x right, y up,
-// z forward) and GL's view space looks down -z, so the view matrix flips z; that turns the
-// winding round too, which is why front faces are clockwise here.
+// shader for the scene and its skinned models (the sun and up to kMaxLights lamps) and one for
+// the UI. The engine's frame is left-handed (x right, y up, z forward) and GL's view space looks
+// down -z, so the view matrix flips z; that turns the winding round too, which is why front
+// faces are clockwise here.
 #include "render/Renderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>
