@@ -122,4 +122,13 @@ void AnimationClip::sample(double seconds, std::span<const int> binding, Pose& p
   }
 }
 
+bool AnimationClip::translationAt(double seconds, std::span<const int> binding, int bone, glm::vec3& out) const {
+  for (std::size_t i = 0; i < tracks.size() && i < binding.size(); ++i) {
+    if (binding[i] != bone || tracks[i]->translation.empty()) continue;
+    out = sampleVec(tracks[i]->translation, float(std::clamp(seconds, 0.0, duration)));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace wb

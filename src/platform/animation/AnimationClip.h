@@ -45,6 +45,10 @@ class AnimationClip {
   // `weight` of the way there; bones without a track keep what `pose` held. Keys are
   // interpolated linearly, rotations along the sphere.
   void sample(double seconds, std::span<const int> binding, Pose& pose, float weight = 1.f) const;
+
+  // Where the clip puts one bone's origin (its translation keys) at `seconds`, clamped to the clip;
+  // false when no track of the clip moves that bone, and `out` is left alone.
+  bool translationAt(double seconds, std::span<const int> binding, int bone, glm::vec3& out) const;
 };
 
 }  // namespace wb

@@ -55,6 +55,17 @@ void broadcastEvent(SceneObject& object, const AnimationEvent& e) {
   }
 }
 
+// How far into its clip a state is at `time` seconds of playback, as a fraction of its length: a
+// looping state wraps, one that holds its end stays at 1.
+double phaseOf(const AnimatorState& state, double time) {
+  if (state.loop) time = std::fmod(time, state.length);
+  return std::min(time, state.length) / state.length;
+}
+
+// Root motion reads the first bone as the root: bones come parents first, so it is the one
+// every other hangs from (the hips of our skeleton).
+constexpr int kRootBone = 0;
+
 }  // namespace
 
 // ---- StateSample ----
@@ -475,6 +486,9 @@ void Animator::advance(double gameSeconds) {
   const double dt = std::max(0.0, gameSeconds * double(speed));
   advancing_ = true;
   posedForEvents_ = false;
+  // A handle: an event handler may remove the model between layers.
+  Ref<SkinnedModel> rootModel(rootMotionOn() ? object().get<SkinnedModel>() : nullptr);
+  glm::vec3 travelBelow(0.f);
   for (std::size_t l = 0; l < keep->layers.size(); ++l) {
     const AnimatorLayer& def = keep->layers[l];
     int currentState, nextState;
@@ -493,6 +507,11 @@ void Animator::advance(double gameSeconds) {
       if (run.blending) {
         nextFrom = run.next.lastTime;
         nextTo = run.next.time;
+      }
+      // Before the events, so that a handler reads the object where this frame's clips put it.
+      if (const SkinnedModel* m = rootModel.get(); m && m->model && rootMotionOn()) {
+        bindClips(m->model->skeleton);
+        moveByRoot(int(l), dt, *m, travelBelow);
       }
     }
     // Handlers run between these steps, so nothing of the run is held across them.
@@ -541,28 +560,115 @@ void Animator::sampleState(int layer, const Playing& p, Pose& pose, float weight
   const auto& bindings = clipTracks_[std::size_t(layer)][std::size_t(p.state)];
   // The state's clock runs in its length; the clip's keys in its own duration (equal for our
   // content, but a clip may be stretched over a state).
-  double u = p.time;
-  if (state.loop) u = std::fmod(u, state.length);
-  u = std::min(u, state.length) / state.length;
+  const double u = phaseOf(state, p.time);
   if (state.clip) {
     state.clip->sample(u * state.clip->duration, bindings[0], pose, weight);
-    return;
+  } else {
+    const float at = state.blendParameter >= 0 ? float(params_[std::size_t(state.blendParameter)].value) : 0.f;
+    std::size_t hi = 0;
+    while (hi < state.blend.size() && state.blend[hi].at < at) ++hi;
+    if (hi == 0 || hi == state.blend.size()) {
+      const std::size_t i = hi == 0 ? 0 : hi - 1;
+      state.blend[i].clip->sample(u * state.blend[i].clip->duration, bindings[i], pose, weight);
+    } else {
+      const AnimatorState::BlendPoint& a = state.blend[hi - 1];
+      const AnimatorState::BlendPoint& b = state.blend[hi];
+      const float t = b.at > a.at ? (at - a.at) / (b.at - a.at) : 1.f;
+      blendPose_ = pose;
+      a.clip->sample(u * a.clip->duration, bindings[hi - 1], pose, weight);
+      b.clip->sample(u * b.clip->duration, bindings[hi], blendPose_, weight);
+      blendTowards(pose, blendPose_, t);
+    }
   }
+  // The travel already moved into the object is not drawn again.
+  if (!pose.empty() && p.extracted != glm::vec3(0.f)) pose[kRootBone].translation -= p.extracted * weight;
+}
+
+bool Animator::rootAt(int layer, const AnimatorState& state, int stateIndex, double phase, glm::vec3& out) const {
+  const auto& bindings = clipTracks_[std::size_t(layer)][std::size_t(stateIndex)];
+  if (state.clip) return state.clip->translationAt(phase * state.clip->duration, bindings[0], kRootBone, out);
+  if (state.blend.empty()) return false;
+  // The blend's points weighed as sampleState weighs their poses.
   const float at = state.blendParameter >= 0 ? float(params_[std::size_t(state.blendParameter)].value) : 0.f;
   std::size_t hi = 0;
   while (hi < state.blend.size() && state.blend[hi].at < at) ++hi;
-  if (hi == 0 || hi == state.blend.size()) {
-    const std::size_t i = hi == 0 ? 0 : hi - 1;
-    state.blend[i].clip->sample(u * state.blend[i].clip->duration, bindings[i], pose, weight);
-    return;
-  }
+  auto pointAt = [&](std::size_t i, glm::vec3& v) {
+    return state.blend[i].clip->translationAt(phase * state.blend[i].clip->duration, bindings[i], kRootBone, v);
+  };
+  if (hi == 0 || hi == state.blend.size()) return pointAt(hi == 0 ? 0 : hi - 1, out);
   const AnimatorState::BlendPoint& a = state.blend[hi - 1];
   const AnimatorState::BlendPoint& b = state.blend[hi];
   const float t = b.at > a.at ? (at - a.at) / (b.at - a.at) : 1.f;
-  blendPose_ = pose;
-  a.clip->sample(u * a.clip->duration, bindings[hi - 1], pose, weight);
-  b.clip->sample(u * b.clip->duration, bindings[hi], blendPose_, weight);
-  blendTowards(pose, blendPose_, t);
+  glm::vec3 va(0.f), vb(0.f);
+  const bool hasA = pointAt(hi - 1, va), hasB = pointAt(hi, vb);
+  if (!hasA && !hasB) return false;
+  if (!hasA) va = vb;
+  if (!hasB) vb = va;
+  out = glm::mix(va, vb, t);
+  return true;
+}
+
+bool Animator::stateTravel(int layer, const Playing& p, glm::vec3& travel, glm::vec3& drawn) const {
+  if (p.state < 0) return false;
+  const AnimatorState& state = bound_->layers[std::size_t(layer)].states[std::size_t(p.state)];
+  glm::vec3 from(0.f), to(0.f);
+  if (!rootAt(layer, state, p.state, phaseOf(state, p.lastTime), from)) return false;
+  rootAt(layer, state, p.state, phaseOf(state, p.time), to);
+  drawn = travel = to - from;
+  if (state.loop) {
+    // Each wrap passed adds one whole loop's travel (the clip's end less its start), which the
+    // pose, starting its loop again, does not show.
+    const double wraps = std::floor(p.time / state.length) - std::floor(p.lastTime / state.length);
+    if (wraps != 0) {
+      glm::vec3 start(0.f), end(0.f);
+      rootAt(layer, state, p.state, 0.0, start);
+      rootAt(layer, state, p.state, 1.0, end);
+      travel += float(wraps) * (end - start);
+    }
+  }
+  // The ground's travel only: a crouch or a fall keeps its height in the pose.
+  travel.y = drawn.y = 0;
+  return true;
+}
+
+void Animator::moveByRoot(int layer, double dt, const SkinnedModel& model, glm::vec3& below) {
+  LayerRun& run = layers_[std::size_t(layer)];
+  // Laid on as evaluatePose lays the poses: a state that does not move the root shows the
+  // layers beneath there, so its travel is theirs.
+  glm::vec3 current = below, next = below, travel(0.f), drawn(0.f);
+  if (stateTravel(layer, run.current, travel, drawn)) {
+    run.current.extracted += drawn;
+    current = travel;
+  }
+  float blend = 0;
+  if (run.blending) {
+    if (stateTravel(layer, run.next, travel, drawn)) {
+      run.next.extracted += drawn;
+      next = travel;
+    }
+    // The weight the pose shows at the end of this advance.
+    if (run.blendDuration > 0) blend = float(std::clamp((run.blendElapsed + dt) / run.blendDuration, 0.0, 1.0));
+  }
+  const float weight = layer == 0 ? 1.f : run.weight;
+  const glm::vec3 laid = glm::mix(below, glm::mix(current, next, blend), weight);
+  const glm::vec3 share = laid - below;
+  below = laid;
+  if (share == glm::vec3(0.f)) return;
+  const glm::vec3 world(model.modelToWorld() * glm::vec4(share, 0.f));
+  if (rootDriven_) rootKept_ += world;
+  else object().setPosition(object().position() + world);
+}
+
+void Animator::driveRootMotion(bool on) {
+  rootDriven_ = true;
+  if (!on) rootKept_ = glm::vec3(0.f);
+  rootDriverOn_ = on;
+}
+
+glm::vec3 Animator::takeRootMotion() {
+  const glm::vec3 kept = rootKept_;
+  rootKept_ = glm::vec3(0.f);
+  return kept;
 }
 
 void Animator::evaluatePose(const Skeleton& skeleton, Pose& pose) const {

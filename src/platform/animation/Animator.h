@@ -9,11 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "animation/AnimatorController.h"
 #include "animation/Skeleton.h"
 #include "core/Describe.h"
 
 namespace wb {
+
+class SkinnedModel;
 
 // What one layer is playing, as a value that game code may keep across frames (it holds the
 // controller it came from, so it stays readable after the animator changes controller).
@@ -65,7 +69,7 @@ class Animator : public Component {
   std::shared_ptr<AnimatorController> controller;
   // Multiplies game time for every layer; 0 stops playback and events.
   float speed = 1;
-  // Read by the character motor: whether the clips' own motion moves the object.
+  // Whether the clips' own travel moves the object (see "Root motion" below).
   bool applyRootMotion = false;
 
   static void describe(Describe<Animator>& d);
@@ -131,6 +135,23 @@ class Animator : public Component {
   // keep their rest pose.
   void evaluatePose(const Skeleton& skeleton, Pose& pose) const;
 
+  // Root motion. While it is on, each advance takes the root bone's travel over the ground out
+  // of the pose and moves the object by it: the horizontal displacement of the root between the
+  // clip times the advance began and ended at (across a loop's wrap, and blended with the same
+  // weights as the poses), turned to the object's facing and scaled as its model is drawn. The
+  // drawn body so moves once, with the object. While it is off the travel stays in the pose, and
+  // what was taken out before stays out until the state ends, so that switching it never makes
+  // the body jump. An object without a SkinnedModel has no skeleton to read a root from.
+  // It is on with applyRootMotion, unless whoever drives the object's body has taken it over
+  // (the character motor, over a simulated body that a move by hand would teleport): then the
+  // driver says whether it is on, and the animator keeps the travel for it instead of moving
+  // the object. An object without a driver is moved through its transform, which is how a
+  // kinematic body (an enemy's) and its nav agent are moved by hand anyway.
+  void driveRootMotion(bool on);
+  bool rootMotionOn() const { return rootDriven_ ? rootDriverOn_ : applyRootMotion; }
+  // The world travel kept for the driver since its last take; taking it clears it.
+  glm::vec3 takeRootMotion();
+
   // Moves playback on by `gameSeconds` times `speed`: pending requests, clip time and events,
   // blends, then the transitions. The animation system calls it once a frame; an event handler
   // may cross-fade, swap the controller or destroy the object without harm.
@@ -144,6 +165,7 @@ class Animator : public Component {
     int state = -1;
     double time = 0;       // seconds of clip played since the state began
     double lastTime = 0;   // `time` when the latest advance began, for exit times
+    glm::vec3 extracted{0.f};  // this state's root travel moved into the object, in the model's space
   };
   struct Request {
     int state = -1;
@@ -181,6 +203,16 @@ class Animator : public Component {
   // Samples one playing state into `pose` by `weight`; the skeleton's bindings are current.
   void sampleState(int layer, const Playing& p, Pose& pose, float weight) const;
   void bindClips(const Skeleton& skeleton) const;
+  // Where the state's clip (or blend) puts the root bone at a fraction of the state; false when
+  // it does not move the root.
+  bool rootAt(int layer, const AnimatorState& state, int stateIndex, double phase, glm::vec3& out) const;
+  // The root's horizontal travel over the playing state's latest advance, and the part of it the
+  // pose shows (less the whole loops a looping clip starts again from); false as rootAt.
+  bool stateTravel(int layer, const Playing& p, glm::vec3& travel, glm::vec3& drawn) const;
+  // Takes one layer's share of this advance's root travel out of its states and moves the
+  // object by it (or keeps it for the driver). `below` is the travel of the layers beneath, as
+  // the pose of a layer is laid over theirs; it comes back with this layer's laid on.
+  void moveByRoot(int layer, double dt, const SkinnedModel& model, glm::vec3& below);
   // Fires the events of `state` between two clip times; false once the animator is gone or rebound.
   bool fireEvents(const AnimatorState& state, double from, double to);
 
@@ -200,6 +232,9 @@ class Animator : public Component {
   // Per layer and state, one binding per clip it shows (its clip, or each blend point's).
   mutable std::vector<std::vector<std::vector<std::vector<int>>>> clipTracks_;
   mutable Pose layerPose_, nextPose_, blendPose_;  // scratch for laying one pose over another
+  bool rootDriven_ = false;
+  bool rootDriverOn_ = false;
+  glm::vec3 rootKept_{0.f};
   bool advancing_ = false;
   bool posedForEvents_ = false;  // this advance has posed the object's model for its handlers
 };

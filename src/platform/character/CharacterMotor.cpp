@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "animation/Animator.h"
+#include "character/MeleeManager.h"
 #include "core/Engine.h"
 #include "core/SceneObject.h"
 #include "physics/Raycast.h"
@@ -56,8 +57,17 @@ void CharacterMotor::describe(Describe<CharacterMotor>& d) {
 void CharacterMotor::onWake() {
   animator_ = Ref<Animator>(object().get<Animator>());
   body_ = Ref<RigidBody>(object().get<RigidBody>());
+  action_ = Ref<GenericAction>(object().get<GenericAction>());
   // Fighters stay upright whatever hits them.
   if (body_) body_->lockRotation = true;
+  // The clips' travel comes here rather than into the transform: see locomotion.
+  if (animator_ && body_) animator_->driveRootMotion(false);
+}
+
+bool CharacterMotor::rootMotionWanted() const {
+  const Animator* a = animator();
+  const GenericAction* action = action_.get();
+  return forceRootMotion || (a && a->applyRootMotion) || (action && action->playing && action->useRootMotion);
 }
 
 Animator* CharacterMotor::animator() const {
@@ -166,6 +176,7 @@ void CharacterMotor::updateMotor() {
   else lockedMagnitude_ = magnitude;
   inputMagnitude = magnitude;
   if (Animator* a = animator()) {
+    if (body()) a->driveRootMotion(rootMotionWanted());
     a->setFloat("InputMagnitude", magnitude);
     // The rest only for controllers that blend by them.
     auto optional = [a](const char* name, bool value) {
@@ -192,7 +203,10 @@ void CharacterMotor::locomotion() {
   if (isGrounded && isJumping && velocity.y <= 0.01f && !jumpPending_) isJumping = false;
 
   glm::vec3 horizontal(velocity.x, 0, velocity.z);
-  const bool free = !isDead && !customAction && !lockMovement && !keepStill && !forceRootMotion;
+  Animator* a = animator();
+  // Decided by the frame that kept the travel, so that travel and flag belong together.
+  const bool rooted = a && a->rootMotionOn();
+  const bool free = !isDead && !customAction && !lockMovement && !keepStill && !forceRootMotion && !rooted;
   glm::vec3 wanted(0.f);
   if (isRolling) {
     wanted = object().forward() * rollSpeed;
@@ -204,16 +218,27 @@ void CharacterMotor::locomotion() {
       else turnToward(dir);
     }
   }
-  if (lockSpeed) {
-    wanted = glm::length2(horizontal) > 1e-6f ? glm::normalize(horizontal) * lockedSpeed_ : glm::vec3(0.f);
+  if (rooted && !isRolling) {
+    // The clips' travel since the last step, as the speed that covers it in this step, rather
+    // than a move of the transform: the simulated body then meets walls and other fighters as
+    // it does when it walks, where a move by hand would teleport it into them. Frames and
+    // physics steps do not line up, so a step may carry two frames' travel; the distance is
+    // what the clips say either way.
+    const double step = clock().deltaTime();
+    const glm::vec3 travel = a->takeRootMotion();
+    horizontal = step > 0 ? glm::vec3(travel.x, 0, travel.z) / float(step) : glm::vec3(0.f);
   } else {
-    lockedSpeed_ = glm::length(wanted);
-  }
-  if (isGrounded || isRolling) {
-    horizontal = wanted;
-  } else {
-    float k = std::clamp(airControl * float(clock().deltaTime()), 0.f, 1.f);
-    horizontal += (wanted - horizontal) * k;
+    if (lockSpeed) {
+      wanted = glm::length2(horizontal) > 1e-6f ? glm::normalize(horizontal) * lockedSpeed_ : glm::vec3(0.f);
+    } else {
+      lockedSpeed_ = glm::length(wanted);
+    }
+    if (isGrounded || isRolling) {
+      horizontal = wanted;
+    } else {
+      float k = std::clamp(airControl * float(clock().deltaTime()), 0.f, 1.f);
+      horizontal += (wanted - horizontal) * k;
+    }
   }
   velocity.x = horizontal.x;
   velocity.z = horizontal.z;

@@ -11,6 +11,7 @@
 namespace wb {
 
 class Animator;
+class GenericAction;
 class RigidBody;
 
 class CharacterMotor : public Component {
@@ -50,7 +51,7 @@ class CharacterMotor : public Component {
   bool lockMovement = false;   // no movement from input
   bool lockRotation = false;   // no turning
   bool lockSpeed = false;      // the speed stays what it was when locked
-  bool forceRootMotion = false;// the animation moves the character: locomotion adds nothing
+  bool forceRootMotion = false;// the animation moves the character instead of locomotion
   bool keepStill = false;      // speed held at 0 and no turning (a hit reaction)
   bool jump_Particle = false;  // set when a jump starts; the game clears it on landing (name kept as the game spells it)
   float inputMagnitude = 0.f;  // what "InputMagnitude" was last given
@@ -77,6 +78,9 @@ class CharacterMotor : public Component {
 
   Animator* animator() const;
   RigidBody* body() const;
+  // Whether the clips move the character now: forced here, asked by its animator
+  // (applyRootMotion), or by an action that plays with root motion.
+  bool rootMotionWanted() const;
 
  protected:
   void onWake() override;
@@ -89,6 +93,7 @@ class CharacterMotor : public Component {
 
   Ref<Animator> animator_;
   Ref<RigidBody> body_;
+  Ref<GenericAction> action_;
   bool jumpPending_ = false;
   double rollLeft_ = 0;
   double recoveryWait_ = 0;
