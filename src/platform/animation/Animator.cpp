@@ -8,6 +8,8 @@
 #include "animation/SkinnedModel.h"
 #include "core/Log.h"
 #include "core/SceneObject.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/RigidBody.h"
 
 namespace wb {
 namespace {
@@ -62,9 +64,10 @@ double phaseOf(const AnimatorState& state, double time) {
   return std::min(time, state.length) / state.length;
 }
 
-// Root motion reads the first bone as the root: bones come parents first, so it is the one
-// every other hangs from (the hips of our skeleton).
-constexpr int kRootBone = 0;
+// The bone whose travel root motion reads: the hips, which the body hangs from, by the name every
+// fighter's skeleton gives them. Above them may sit a node of the file's own (the model's root),
+// which no clip moves.
+constexpr std::string_view kRootBoneName = "Hips";
 
 }  // namespace
 
@@ -541,6 +544,14 @@ void Animator::advance(double gameSeconds) {
 void Animator::bindClips(const Skeleton& skeleton) const {
   if (clipSkeleton_ == &skeleton && clipSkeletonBones_ == skeleton.bones.size() && clipBinding_ == binding_) return;
   clipSkeleton_ = &skeleton;
+  rootBone_ = skeleton.find(kRootBoneName);
+  if (rootBone_ < 0 && !skeleton.bones.empty()) rootBone_ = 0;
+  // The root's travel is in its parent's frame; what lies above the hips does not move.
+  rootFrame_ = glm::mat3(1.f);
+  for (int b = rootBone_ >= 0 ? skeleton.bones[std::size_t(rootBone_)].parent : -1; b >= 0;
+       b = skeleton.bones[std::size_t(b)].parent) {
+    rootFrame_ = glm::mat3(skeleton.bones[std::size_t(b)].rest.matrix()) * rootFrame_;
+  }
   clipSkeletonBones_ = skeleton.bones.size();
   clipBinding_ = binding_;
   clipTracks_.assign(bound_->layers.size(), {});
@@ -581,19 +592,22 @@ void Animator::sampleState(int layer, const Playing& p, Pose& pose, float weight
     }
   }
   // The travel already moved into the object is not drawn again.
-  if (!pose.empty() && p.extracted != glm::vec3(0.f)) pose[kRootBone].translation -= p.extracted * weight;
+  if (rootBone_ >= 0 && std::size_t(rootBone_) < pose.size() && p.extracted != glm::vec3(0.f)) {
+    pose[std::size_t(rootBone_)].translation -= p.extracted * weight;
+  }
 }
 
 bool Animator::rootAt(int layer, const AnimatorState& state, int stateIndex, double phase, glm::vec3& out) const {
   const auto& bindings = clipTracks_[std::size_t(layer)][std::size_t(stateIndex)];
-  if (state.clip) return state.clip->translationAt(phase * state.clip->duration, bindings[0], kRootBone, out);
+  if (rootBone_ < 0) return false;
+  if (state.clip) return state.clip->translationAt(phase * state.clip->duration, bindings[0], rootBone_, out);
   if (state.blend.empty()) return false;
   // The blend's points weighed as sampleState weighs their poses.
   const float at = state.blendParameter >= 0 ? float(params_[std::size_t(state.blendParameter)].value) : 0.f;
   std::size_t hi = 0;
   while (hi < state.blend.size() && state.blend[hi].at < at) ++hi;
   auto pointAt = [&](std::size_t i, glm::vec3& v) {
-    return state.blend[i].clip->translationAt(phase * state.blend[i].clip->duration, bindings[i], kRootBone, v);
+    return state.blend[i].clip->translationAt(phase * state.blend[i].clip->duration, bindings[i], rootBone_, v);
   };
   if (hi == 0 || hi == state.blend.size()) return pointAt(hi == 0 ? 0 : hi - 1, out);
   const AnimatorState::BlendPoint& a = state.blend[hi - 1];
@@ -654,9 +668,16 @@ void Animator::moveByRoot(int layer, double dt, const SkinnedModel& model, glm::
   const glm::vec3 share = laid - below;
   below = laid;
   if (share == glm::vec3(0.f)) return;
-  const glm::vec3 world(model.modelToWorld() * glm::vec4(share, 0.f));
-  if (rootDriven_) rootKept_ += world;
-  else object().setPosition(object().position() + world);
+  const glm::vec3 world(model.modelToWorld() * glm::vec4(rootFrame_ * share, 0.f));
+  if (rootDriven_) {
+    rootKept_ += world;
+  } else if (RigidBody* body = PhysicsWorld::current() ? PhysicsWorld::current()->drivingBody(object()) : nullptr) {
+    // A simulated body (a shove) owns the transform: a move by hand would teleport it, so it
+    // carries the travel through its own step.
+    body->carry(world);
+  } else {
+    object().setPosition(object().position() + world);
+  }
 }
 
 void Animator::driveRootMotion(bool on) {

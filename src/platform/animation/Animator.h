@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
 #include "animation/AnimatorController.h"
@@ -231,6 +232,9 @@ class Animator : public Component {
   mutable std::uint64_t clipBinding_ = 0;
   // Per layer and state, one binding per clip it shows (its clip, or each blend point's).
   mutable std::vector<std::vector<std::vector<std::vector<int>>>> clipTracks_;
+  // The bone root motion reads (-1 for none), and its parent's frame in the model's space.
+  mutable int rootBone_ = -1;
+  mutable glm::mat3 rootFrame_{1.f};
   mutable Pose layerPose_, nextPose_, blendPose_;  // scratch for laying one pose over another
   bool rootDriven_ = false;
   bool rootDriverOn_ = false;

@@ -160,6 +160,7 @@ struct PhysicsWorld::Impl {
     glm::quat syncedRot{1.f, 0.f, 0.f, 0.f};
     glm::vec3 writtenVelocity{0.f};
     glm::vec3 writtenAngular{0.f};
+    glm::vec3 carrySpeed{0.f};  // added for this step by RigidBody::carry, taken off after it
     float appliedMass = -1.f;
     float appliedDamping = -1.f;
     float appliedAngularDamping = -1.f;
@@ -612,6 +613,11 @@ struct PhysicsWorld::Impl {
       if (!body) continue;
       glm::vec3 f = body->pendingForce();
       body->clearPendingForce();
+      if (const glm::vec3 carried = body->takeCarried(); carried != glm::vec3(0.f)) {
+        rec->carrySpeed = carried / float(Clock::physicsStep);
+        rec->rigid->setLinearVelocity(rec->rigid->getLinearVelocity() + toBt(rec->carrySpeed));
+        rec->rigid->activate(true);
+      }
       if (f == glm::vec3(0.f)) continue;
       rec->rigid->applyCentralForce(toBt(f));
       rec->rigid->activate(true);
@@ -638,6 +644,10 @@ struct PhysicsWorld::Impl {
       poses.toRotation = rec.syncedRot;
       poses.valid = true;
       body->noteStep(poses);
+      if (rec.carrySpeed != glm::vec3(0.f)) {
+        rec.rigid->setLinearVelocity(rec.rigid->getLinearVelocity() - toBt(rec.carrySpeed));
+        rec.carrySpeed = glm::vec3(0.f);
+      }
       body->velocity = rec.writtenVelocity = toGlm(rec.rigid->getLinearVelocity());
       body->angularVelocity = rec.writtenAngular = toGlm(rec.rigid->getAngularVelocity());
       placePieces(rec, t);
@@ -855,10 +865,10 @@ bool PhysicsWorld::castRayHitsOther(glm::vec3 origin, glm::vec3 direction, float
 
 void PhysicsWorld::syncTransforms() { impl_->syncPoses(); }
 
-bool PhysicsWorld::drivenByBody(const SceneObject& object) const {
+RigidBody* PhysicsWorld::drivingBody(const SceneObject& object) const {
   auto it = impl_->records.find(object.serial());
   auto* body = it == impl_->records.end() ? nullptr : static_cast<RigidBody*>(Tracked::resolve(it->second->body));
-  return body && body->isActiveAndEnabled() && !body->kinematic;
+  return body && body->isActiveAndEnabled() && !body->kinematic ? body : nullptr;
 }
 
 void PhysicsWorld::colliderChanged(Collider& collider, bool enabled) {

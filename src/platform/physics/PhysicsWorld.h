@@ -52,9 +52,10 @@ class PhysicsWorld : public EngineModule {
   // themselves; call it when an object moved and a query in the same frame must see it.
   void syncTransforms();
 
-  // Whether a dynamic (not kinematic) body currently drives this object's transform (of several
-  // bodies, the one enabled last).
-  bool drivenByBody(const SceneObject& object) const;
+  // The dynamic (not kinematic) body that drives this object's transform now (of several
+  // bodies, the one enabled last), or nullptr.
+  RigidBody* drivingBody(const SceneObject& object) const;
+  bool drivenByBody(const SceneObject& object) const { return drivingBody(object) != nullptr; }
 
   // Bookkeeping called by the components themselves.
   void colliderChanged(Collider& collider, bool enabled);

@@ -5,6 +5,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <utility>
+
 #include "core/Component.h"
 #include "core/Describe.h"
 
@@ -61,6 +63,11 @@ class RigidBody : public Component {
 
   void addForce(glm::vec3 force, ForceKind kind = ForceKind::Continuous);
   void addImpulse(glm::vec3 impulse) { addForce(impulse, ForceKind::Impulse); }
+  // Carries the body `displacement` further over its next physics step, on top of its own motion
+  // and through the same collisions (a clip's root motion while the body drives its object); the
+  // speed that carried it is taken off again after the step, so the body keeps its own.
+  void carry(glm::vec3 displacement) { carried_ += displacement; }
+  glm::vec3 takeCarried() { return std::exchange(carried_, glm::vec3(0.f)); }
   // A body at rest may be put to sleep by the simulation; this wakes it.
   void wakeBody();
   bool sleeping() const;
@@ -85,6 +92,7 @@ class RigidBody : public Component {
 
  private:
   glm::vec3 pendingForce_{0.f};
+  glm::vec3 carried_{0.f};
   StepPoses steps_;
 };
 

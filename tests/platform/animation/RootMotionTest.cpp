@@ -20,7 +20,7 @@ std::shared_ptr<AnimationClip> travelClip(const std::string& name, double durati
   auto clip = std::make_shared<AnimationClip>();
   clip->name = name;
   clip->duration = duration;
-  clip->tracks.push_back(shareTrack({"hips", {{0.f, from}, {float(duration), to}}, {}, {}}));
+  clip->tracks.push_back(shareTrack({"Hips", {{0.f, from}, {float(duration), to}}, {}, {}}));
   return clip;
 }
 
@@ -36,7 +36,7 @@ class RootMotion : public AnimationFixture {
  protected:
   RootMotion() {
     auto model = std::make_shared<Model>();
-    model->skeleton.bones = {{"hips", -1, {glm::vec3(0, kHipHeight, 0), {}, glm::vec3(1)}}, {"arm", 0, {}}};
+    model->skeleton.bones = {{"Hips", -1, {glm::vec3(0, kHipHeight, 0), {}, glm::vec3(1)}}, {"arm", 0, {}}};
     // Forward 0.6 m over a second while the hips drop 0.2 m (a lunge's crouch stays drawn).
     model->clips.push_back(travelClip("Lunge", 1.0, {0, kHipHeight, 0}, {0, kHipHeight - 0.2f, 0.6f}));
     model->clips.push_back(travelClip("Back", 1.0, {0, kHipHeight, 0}, {0, kHipHeight, -0.3f}));
