@@ -247,22 +247,25 @@ def throw_keys(armed):
     return back, release
 
 
-def strikes(armed, hits, length):
+def strikes(armed, hits, length, travel=0.0):
     """A clip of one or more strikes: each (time in seconds, key pair, left side) reaches its impact
-    pose at its time, winding up before it and settling into the guard after the last."""
+    pose at its time, winding up before it and settling into the guard after the last. With
+    `travel`, the fighter steps in by that many metres over the strikes, a share with each, and
+    ends where the last one took it: the root's travel that root motion moves a fighter by."""
     g = guard(armed)
     keys = [(0.0, g)]
     for i, (at, (load, hit), left) in enumerate(hits):
         if left:
             load, hit = mirrored(load), mirrored(hit)
+        before_step, after_step = travel * i / len(hits), travel * (i + 1) / len(hits)
         t = at / length
         before = keys[-1][0]
         wind = max(before + 0.02, t - min(0.22, (t - before) * 0.55))
-        keys.append((wind, load))
-        keys.append((t, hit))
+        keys.append((wind, add(load, RootForward=before_step)))
+        keys.append((t, add(hit, RootForward=after_step)))
         nxt = hits[i + 1][0] / length if i + 1 < len(hits) else 1.0
-        keys.append((min(t + 0.1, (t + nxt) / 2), hit))
-    keys.append((1.0, g))
+        keys.append((min(t + 0.1, (t + nxt) / 2), add(hit, RootForward=after_step)))
+    keys.append((1.0, add(g, RootForward=travel)))
     return lambda t: track(keys, t)
 
 
@@ -298,6 +301,10 @@ def hit_reaction(armed, kind):
     return lambda t: track([(0, g), (0.18, struck), (0.45, struck), (1, g)], t)
 
 
+# How far behind where it stood a fighter knocked down on its back ends up lying.
+FALL_BACK = 0.7
+
+
 def fall(how):
     """0 on the back, 1 face down, 2 on the side, 3 thrown far back."""
     start = guard(False)
@@ -314,18 +321,22 @@ def fall(how):
         lie = add(lie, RootPitch=-90, RootForward=-2.2)
         falling = add(falling, RootPitch=-50, RootForward=-1.2, RootDrop=-0.6)
     else:
-        lie = add(lie, RootPitch=-90, RootForward=-0.7)
-        falling = add(falling, RootPitch=-35, RootForward=-0.25)
+        lie = add(lie, RootPitch=-90, RootForward=-FALL_BACK)
+        falling = add(falling, RootPitch=-35, RootForward=-FALL_BACK * 0.35)
     land = 0.45 if how == 3 else 0.32
     return lambda t: track([(0, start), (land * 0.5, falling), (land, lie), (1, lie)], t)
 
 
-def stand_up():
-    lying = with_(relaxed(), RootDrop=0.8, RootPitch=-90, RootForward=-0.7, LShoulderRoll=60, RShoulderRoll=60)
-    sitting = with_(relaxed(), RootDrop=0.75, RootPitch=-40, RootForward=-0.6, SpinePitch=35, LHipPitch=60, RHipPitch=60,
-                    LKnee=80, RKnee=80, LShoulderPitch=-20, RShoulderPitch=-20)
-    crouch = with_(relaxed(), RootDrop=0.42, RootForward=-0.3, SpinePitch=35, LHipPitch=95, RHipPitch=70, LKnee=115,
-                   RKnee=100, LShoulderPitch=30, RShoulderPitch=30)
+def stand_up(lying_back):
+    """From lying on the back to the guard. `lying_back` is how far behind the fighter's place its
+    hips lie: where a fall without root motion left them, or 0 where root motion took the fighter
+    there with the fall."""
+    back = -lying_back
+    lying = with_(relaxed(), RootDrop=0.8, RootPitch=-90, RootForward=back, LShoulderRoll=60, RShoulderRoll=60)
+    sitting = with_(relaxed(), RootDrop=0.75, RootPitch=-40, RootForward=back + 0.1, SpinePitch=35, LHipPitch=60,
+                    RHipPitch=60, LKnee=80, RKnee=80, LShoulderPitch=-20, RShoulderPitch=-20)
+    crouch = with_(relaxed(), RootDrop=0.42, RootForward=back * 0.45, SpinePitch=35, LHipPitch=95, RHipPitch=70,
+                   LKnee=115, RKnee=100, LShoulderPitch=30, RShoulderPitch=30)
     return lambda t: track([(0, lying), (0.3, sitting), (0.62, crouch), (1, guard(False))], t)
 
 
@@ -425,6 +436,22 @@ def striking_limb(event):
     return None
 
 
+def lunge(controller, state):
+    """How far a strike carries the fighter forward (see strikes): the sword fighter's cuts lunge,
+    combo finishers and smashes step in, the rest strike from where the fighter stands."""
+    if controller == "EnemySword" and state.startswith("punch"):
+        return 0.35
+    if controller == "PlayerSword" and "combo" in state:
+        return 0.3
+    if controller == "PlayerSword" and "sword_attack" in state:
+        return 0.2
+    if controller == "PlayerUnarmed" and (state.endswith("_c") or state == "strong_punch"):
+        return 0.2
+    if controller == "PlayerBuntTorch" and "smash" in state:
+        return 0.2
+    return 0.0
+
+
 def motion_of(controller, layer, state, player):
     """(pose function of normalized time, bones it covers) for a state, or None for no clip."""
     name = state["name"]
@@ -475,7 +502,7 @@ def motion_of(controller, layer, state, player):
             if merged and h[0] - merged[-1][0] < 0.12:
                 continue
             merged.append(h)
-        return strikes(armed, merged, length), None
+        return strikes(armed, merged, length, lunge(controller, s)), None
     if "locomotion" in s:
         return None  # a blend of idle, walk and run: see the locomotion clips below
     if s == "walkback":
@@ -485,7 +512,8 @@ def motion_of(controller, layer, state, player):
     if s == "idle":
         return idle(armed), None
     if "standingup" in s or "standup" in s:
-        return stand_up(), None
+        # The enemies fall with root motion on (their knock-downs turn it on); the player without.
+        return stand_up(FALL_BACK if player else 0.0), None
     if "sword_hit" in s:
         return hit_reaction(armed, 2 if "_l_" in s else 3 if "_r_" in s else 4), None
     if s in ("ko", "kick_ko"):
