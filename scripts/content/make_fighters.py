@@ -53,6 +53,11 @@ MARKERS = {
     "rightFoot": ("Foot.R", (0.0, 0.0, 0.06)),
 }
 
+# The camera points of a fighter template that follow a bone, so that a camera looking at one
+# frames the body where the clip puts it: the point the cameras aim at rides on the chest. The
+# points cameras stand at stay on the fighter's root, where a step or a blow does not shake them.
+CAMERA_POINTS = {"lookAt": "Spine"}
+
 # ---- quaternions (x, y, z, w) ---------------------------------------------------------------
 
 
@@ -919,10 +924,19 @@ def update_template(path, model_id, height):
     comps["SkinnedModel"] = {"model": model_id, "scale": round(height / HEIGHT, 4)}
     comps["Appearance"] = {"primitive": "Hidden", "shadow": True}
 
+    scale = comps["SkinnedModel"]["scale"]
+    rest = rest_world()
+
     def mark(o):
         for marker, (bone, offset) in MARKERS.items():
             if marker in o.get("components", {}):
                 o["components"]["BoneAnchor"] = {"bone": bone, "offset": list(offset)}
+        bone = CAMERA_POINTS.get(o["name"])
+        if bone:
+            # Offset so that at the rest pose the point is where the template puts it.
+            at = o.get("position", [0, 0, 0])
+            offset = [round(at[i] / scale - rest[bone][i], 4) for i in range(3)]
+            o.setdefault("components", {})["BoneAnchor"] = {"bone": bone, "offset": offset}
     walk(doc.get("children", []), mark)
     walk(doc.get("children", []), lambda o: dress_weapons(o) if o["name"] == "RightHandWeapons" else None)
     with open(path, "w") as f:
