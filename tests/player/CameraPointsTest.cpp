@@ -8,6 +8,7 @@
 
 #include "ShippedLevel.h"
 #include "animation/SkinnedModel.h"
+#include "cameras/MoveActionCamera.h"
 #include "content/AssetLibrary.h"
 #include "content/Template.h"
 
@@ -46,7 +47,7 @@ TEST_F(CameraPoints, TheAimPointRestsWhereTheTemplatePutsItOnEveryFighter) {
   }
 }
 
-TEST_F(CameraPoints, TheSuperKickCarriesTheAimPointWithTheChest) {
+TEST_F(CameraPoints, TheSuperKickCarriesTheAimPointWithTheChestAndTheActionCameraTurnsAfterIt) {
   start(0);
   SceneObject& me = MeleeCombatInput::instance->object();
   SceneObject* point = me.find("lookAt");
@@ -54,13 +55,30 @@ TEST_F(CameraPoints, TheSuperKickCarriesTheAimPointWithTheChest) {
   const auto* anchor = point->get<BoneAnchor>();
   const auto* model = me.get<SkinnedModel>();
   ASSERT_TRUE(anchor && model);
-  me.get<MeleeCombatInput>()->TriggerSupper_Kick();
-  // The leap, before the first blow: the chest is well above where it rests.
-  step(0.5);
-  ASSERT_TRUE(me.get<Animator>()->sample(5).isName("kick_ko"));
-  EXPECT_GT(point->position().y - restPlace(*model, *anchor).y, 0.2f) << "the aim point stayed put while the body leapt";
   const int spine = model->model->skeleton.find("Spine");
-  EXPECT_LT(glm::distance(point->position(), model->bonePoint(spine, anchor->offset)), 1e-4f);
+  me.get<MeleeCombatInput>()->TriggerSupper_Kick();
+  SceneObject& camera = *GameManager::instance->ActionCamera;
+  const auto* glider = camera.get<MoveActionCamera>();
+  // Where in the picture a point shows: its direction in the camera's frame.
+  auto seen = [&](glm::quat view, glm::vec3 p) { return glm::normalize(glm::inverse(view) * (p - camera.position())); };
+  auto degreesBetween = [](glm::vec3 a, glm::vec3 b) { return glm::degrees(std::acos(std::clamp(glm::dot(a, b), -1.f, 1.f))); };
+  // Over the crouch, the leap and the blows: how far from where the glide frames the fighter
+  // standing the chest shows, with the camera as it is and as the glide alone would have it.
+  float followed = 0, fixed = 0, highest = 0;
+  frames(15);  // the cross-fade into the move
+  ASSERT_TRUE(me.get<Animator>()->sample(5).isName("kick_ko"));
+  for (int f = 0; f < 90; ++f) {
+    frames(1);
+    EXPECT_LT(glm::distance(point->position(), model->bonePoint(spine, anchor->offset)), 1e-4f);
+    const glm::vec3 rest = restPlace(*model, *anchor);
+    highest = std::max(highest, point->position().y - rest.y);
+    const glm::quat glide = glm::inverse(glider->followTurn()) * camera.rotation();
+    followed += degreesBetween(seen(camera.rotation(), point->position()), seen(glide, rest)) / 90;
+    fixed += degreesBetween(seen(glide, point->position()), seen(glide, rest)) / 90;
+  }
+  EXPECT_GT(highest, 0.2f) << "the aim point stayed put while the body leapt";
+  EXPECT_GT(fixed, 4.f) << "the move hardly moves the chest";
+  EXPECT_LT(followed, fixed * 0.5f) << followed << " against " << fixed;
 }
 
 }  // namespace

@@ -34,6 +34,16 @@ glm::vec3 SkinnedModel::bonePoint(int bone, glm::vec3 local) const {
   return glm::vec3(modelToWorld() * bones_[std::size_t(bone)] * glm::vec4(local, 1.f));
 }
 
+glm::vec3 SkinnedModel::restPlace(const BoneAnchor& anchor) const {
+  const int bone = model ? model->skeleton.find(anchor.bone) : -1;
+  if (bone < 0) return object().position();
+  if (restFor_ != model.get()) {
+    modelMatrices(model->skeleton, restPose(model->skeleton), restBones_);
+    restFor_ = model.get();
+  }
+  return glm::vec3(modelToWorld() * restBones_[std::size_t(bone)] * glm::vec4(anchor.offset, 1.f));
+}
+
 void SkinnedModel::refresh() {
   if (!model) {
     bones_.clear();

@@ -46,6 +46,9 @@ class SkinnedModel : public Component {
   glm::mat4 modelToWorld() const;
   // The world position of a point in a bone's frame; the object's position for an unknown bone.
   glm::vec3 bonePoint(int bone, glm::vec3 local = glm::vec3(0.f)) const;
+  // Where an anchor below the object would be with the model at its rest pose and the object
+  // where it is now: what a camera framed for the fighter standing still aims at.
+  glm::vec3 restPlace(const BoneAnchor& anchor) const;
 
  protected:
   void onBegin() override { refresh(); }
@@ -61,6 +64,8 @@ class SkinnedModel : public Component {
   std::vector<glm::mat4> bones_;
   std::vector<Anchor> anchors_;
   const Model* anchorsFor_ = nullptr;  // the model the anchors were matched against
+  mutable std::vector<glm::mat4> restBones_;  // the rest pose's bone matrices, for restPlace
+  mutable const Model* restFor_ = nullptr;
 };
 
 }  // namespace wb
