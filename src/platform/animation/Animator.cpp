@@ -64,6 +64,23 @@ double phaseOf(const AnimatorState& state, double time) {
   return std::min(time, state.length) / state.length;
 }
 
+// Which of a blend state's points a parameter value shows: the two around it and how far it is
+// from the first to the second; beyond the ends, the end point on both sides.
+struct BlendSpan {
+  std::size_t a = 0, b = 0;
+  float t = 0;
+};
+BlendSpan spanOf(const AnimatorState& state, float at) {
+  std::size_t hi = 0;
+  while (hi < state.blend.size() && state.blend[hi].at < at) ++hi;
+  if (hi == 0 || hi == state.blend.size()) {
+    const std::size_t i = hi == 0 ? 0 : hi - 1;
+    return {i, i, 0.f};
+  }
+  const float from = state.blend[hi - 1].at, to = state.blend[hi].at;
+  return {hi - 1, hi, to > from ? (at - from) / (to - from) : 1.f};
+}
+
 // The bone whose travel root motion reads: the hips, which the body hangs from, by the name every
 // fighter's skeleton gives them. Above them may sit a node of the file's own (the model's root),
 // which no clip moves.
@@ -564,6 +581,10 @@ void Animator::bindClips(const Skeleton& skeleton) const {
   }
 }
 
+float Animator::blendValue(const AnimatorState& state) const {
+  return state.blendParameter >= 0 ? float(params_[std::size_t(state.blendParameter)].value) : 0.f;
+}
+
 void Animator::sampleState(int layer, const Playing& p, Pose& pose, float weight) const {
   if (p.state < 0) return;
   const AnimatorState& state = bound_->layers[std::size_t(layer)].states[std::size_t(p.state)];
@@ -575,20 +596,16 @@ void Animator::sampleState(int layer, const Playing& p, Pose& pose, float weight
   if (state.clip) {
     state.clip->sample(u * state.clip->duration, bindings[0], pose, weight);
   } else {
-    const float at = state.blendParameter >= 0 ? float(params_[std::size_t(state.blendParameter)].value) : 0.f;
-    std::size_t hi = 0;
-    while (hi < state.blend.size() && state.blend[hi].at < at) ++hi;
-    if (hi == 0 || hi == state.blend.size()) {
-      const std::size_t i = hi == 0 ? 0 : hi - 1;
-      state.blend[i].clip->sample(u * state.blend[i].clip->duration, bindings[i], pose, weight);
+    const BlendSpan span = spanOf(state, blendValue(state));
+    const AnimationClip& a = *state.blend[span.a].clip;
+    if (span.a == span.b) {
+      a.sample(u * a.duration, bindings[span.a], pose, weight);
     } else {
-      const AnimatorState::BlendPoint& a = state.blend[hi - 1];
-      const AnimatorState::BlendPoint& b = state.blend[hi];
-      const float t = b.at > a.at ? (at - a.at) / (b.at - a.at) : 1.f;
+      const AnimationClip& b = *state.blend[span.b].clip;
       blendPose_ = pose;
-      a.clip->sample(u * a.clip->duration, bindings[hi - 1], pose, weight);
-      b.clip->sample(u * b.clip->duration, bindings[hi], blendPose_, weight);
-      blendTowards(pose, blendPose_, t);
+      a.sample(u * a.duration, bindings[span.a], pose, weight);
+      b.sample(u * b.duration, bindings[span.b], blendPose_, weight);
+      blendTowards(pose, blendPose_, span.t);
     }
   }
   // The travel already moved into the object is not drawn again.
@@ -603,22 +620,16 @@ bool Animator::rootAt(int layer, const AnimatorState& state, int stateIndex, dou
   if (state.clip) return state.clip->translationAt(phase * state.clip->duration, bindings[0], rootBone_, out);
   if (state.blend.empty()) return false;
   // The blend's points weighed as sampleState weighs their poses.
-  const float at = state.blendParameter >= 0 ? float(params_[std::size_t(state.blendParameter)].value) : 0.f;
-  std::size_t hi = 0;
-  while (hi < state.blend.size() && state.blend[hi].at < at) ++hi;
+  const BlendSpan span = spanOf(state, blendValue(state));
   auto pointAt = [&](std::size_t i, glm::vec3& v) {
     return state.blend[i].clip->translationAt(phase * state.blend[i].clip->duration, bindings[i], rootBone_, v);
   };
-  if (hi == 0 || hi == state.blend.size()) return pointAt(hi == 0 ? 0 : hi - 1, out);
-  const AnimatorState::BlendPoint& a = state.blend[hi - 1];
-  const AnimatorState::BlendPoint& b = state.blend[hi];
-  const float t = b.at > a.at ? (at - a.at) / (b.at - a.at) : 1.f;
   glm::vec3 va(0.f), vb(0.f);
-  const bool hasA = pointAt(hi - 1, va), hasB = pointAt(hi, vb);
+  const bool hasA = pointAt(span.a, va), hasB = pointAt(span.b, vb);
   if (!hasA && !hasB) return false;
   if (!hasA) va = vb;
   if (!hasB) vb = va;
-  out = glm::mix(va, vb, t);
+  out = glm::mix(va, vb, span.t);
   return true;
 }
 

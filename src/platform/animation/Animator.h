@@ -201,6 +201,8 @@ class Animator : public Component {
   void takeTransitions(int layer);
   bool conditionsHold(const StateTransition& t) const;
   StateSample makeSample(int layer, const Playing& p) const;
+  // The value of the parameter a blend state blends its clips by (0 without one).
+  float blendValue(const AnimatorState& state) const;
   // Samples one playing state into `pose` by `weight`; the skeleton's bindings are current.
   void sampleState(int layer, const Playing& p, Pose& pose, float weight) const;
   void bindClips(const Skeleton& skeleton) const;
