@@ -1,20 +1,17 @@
 // Recast's voxel pipeline, one tile at a time, into a tiled Detour mesh; obstacles are carved
 // into a tile as unwalkable area before erosion, so agents keep their radius clear of them.
+// What each tile is built with is decided here; the build itself is the backend's.
 #include "navigation/NavMesh.h"
-
-#include <DetourNavMesh.h>
-#include <DetourNavMeshBuilder.h>
-#include <Recast.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include <glm/gtx/component_wise.hpp>
 
 #include "core/Log.h"
+#include "navigation/NavBackend.h"
 
 namespace wb {
 namespace {
@@ -33,22 +30,6 @@ void bound(float& value, float low, float high, const char* name) {
   log::line(why);
   value = used;
 }
-
-// Frees Recast's intermediate products however a tile build ends.
-struct TileScratch {
-  rcHeightfield* solid = nullptr;
-  rcCompactHeightfield* compact = nullptr;
-  rcContourSet* contours = nullptr;
-  rcPolyMesh* polys = nullptr;
-  rcPolyMeshDetail* detail = nullptr;
-  ~TileScratch() {
-    rcFreeHeightField(solid);
-    rcFreeCompactHeightfield(compact);
-    rcFreeContourSet(contours);
-    rcFreePolyMesh(polys);
-    rcFreePolyMeshDetail(detail);
-  }
-};
 
 unsigned nextPow2(unsigned v) {
   unsigned p = 1;
@@ -124,13 +105,11 @@ struct NavMesh::Impl {
   int tilesX = 0, tilesZ = 0;
   float tileWorld = 1.f;
   std::vector<glm::vec3> triMin, triMax;
-  dtNavMesh* nav = nullptr;
+  std::unique_ptr<navbackend::TileMesh> tiles;
   // Per tile, what its obstacles carved when it was last built: an obstacle that moves without
   // changing that (a fence sinking into the floor) leaves the tile as it is.
   std::vector<std::vector<CarvedPrint>> carved;
   std::vector<TileFloor> floors;  // per tile
-
-  ~Impl() { dtFreeNavMesh(nav); }
 
   // The bottom of the voxel columns. Recast rounds a surface up to the next voxel boundary.
   // Authored heights are mostly round numbers, so starting the voxels just short of one puts
@@ -165,15 +144,12 @@ struct NavMesh::Impl {
     z1 = bmin.z + float(tz + 1) * tileWorld + grow;
   }
 
-  void removeTile(int tx, int tz) {
-    if (dtTileRef ref = nav->getTileRefAt(tx, tz, 0)) nav->removeTile(ref, nullptr, nullptr);
-  }
-
   // Builds one tile from scratch, with the obstacles that reach into it, and swaps it in.
   void buildTile(int tx, int tz, const std::vector<Footprint>& obstacles) {
     const NavBuildSettings& s = geometry.settings;
-    rcConfig cfg;
-    std::memset(&cfg, 0, sizeof cfg);
+    navbackend::TileConfig cfg;
+    cfg.tileX = tx;
+    cfg.tileZ = tz;
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = s.maxSlope;
@@ -191,6 +167,9 @@ struct NavMesh::Impl {
     cfg.height = cfg.tileSize + cfg.borderSize * 2;
     cfg.detailSampleDist = cfg.cs * 6.f;
     cfg.detailSampleMaxError = cfg.ch;
+    cfg.agentHeight = s.agentHeight;
+    cfg.agentRadius = s.agentRadius;
+    cfg.maxClimb = s.maxClimb;
     float x0, z0, x1, z1;
     tileRect(tx, tz, x0, z0, x1, z1, float(cfg.borderSize) * cfg.cs);
     cfg.bmin[0] = x0;
@@ -200,7 +179,7 @@ struct NavMesh::Impl {
     cfg.bmax[1] = bmax.y + cfg.ch;
     cfg.bmax[2] = z1;
 
-    removeTile(tx, tz);
+    tiles->removeTile(tx, tz);
     TileFloor& floor = floors[std::size_t(tz * tilesX + tx)];
     floor = {};
     std::vector<int> tris;
@@ -212,81 +191,11 @@ struct NavMesh::Impl {
       floor.known = true;  // no floor at all: every obstacle carves nothing here
       return;
     }
-    const int ntris = int(tris.size() / 3);
-    const auto* verts = reinterpret_cast<const float*>(geometry.vertices.data());
-    const int nverts = int(geometry.vertices.size());
-
-    rcContext ctx(false);
-    TileScratch w;
-    w.solid = rcAllocHeightfield();
-    if (!w.solid || !rcCreateHeightfield(&ctx, *w.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return;
-    std::vector<unsigned char> areas(std::size_t(ntris), RC_NULL_AREA);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, tris.data(), ntris, areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), areas.data(), ntris, *w.solid, cfg.walkableClimb)) return;
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *w.solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *w.solid);
-    w.compact = rcAllocCompactHeightfield();
-    if (!w.compact || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid, *w.compact)) return;
-    rcFreeHeightField(w.solid);
-    w.solid = nullptr;
-    for (int i = 0; i < w.compact->spanCount; ++i) floor.rows.push_back(int(w.compact->spans[i].y));
+    std::vector<navbackend::Carve> carves;
+    for (const Footprint& f : obstacles) carves.push_back({&f.hull, carveBottom(f), f.maxY});
+    floor.known = tiles->buildTile(cfg, tris, carves, floor.rows);
     std::sort(floor.rows.begin(), floor.rows.end());
     floor.rows.erase(std::unique(floor.rows.begin(), floor.rows.end()), floor.rows.end());
-    floor.known = true;
-    // Before erosion, so the agent radius is kept clear around obstacles as around walls.
-    for (const Footprint& f : obstacles) {
-      rcMarkConvexPolyArea(&ctx, f.hull.data(), int(f.hull.size() / 3), carveBottom(f), f.maxY, RC_NULL_AREA,
-                           *w.compact);
-    }
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *w.compact)) return;
-    if (!rcBuildDistanceField(&ctx, *w.compact)) return;
-    if (!rcBuildRegions(&ctx, *w.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return;
-    w.contours = rcAllocContourSet();
-    if (!w.contours || !rcBuildContours(&ctx, *w.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *w.contours)) return;
-    if (w.contours->nconts == 0) return;
-    w.polys = rcAllocPolyMesh();
-    if (!w.polys || !rcBuildPolyMesh(&ctx, *w.contours, cfg.maxVertsPerPoly, *w.polys)) return;
-    w.detail = rcAllocPolyMeshDetail();
-    if (!w.detail ||
-        !rcBuildPolyMeshDetail(&ctx, *w.polys, *w.compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *w.detail)) {
-      return;
-    }
-    if (w.polys->npolys == 0) return;
-    // Detour's default filter passes only polygons with some flag set.
-    for (int i = 0; i < w.polys->npolys; ++i) {
-      if (w.polys->areas[i] == RC_WALKABLE_AREA) w.polys->areas[i] = 0;
-      w.polys->flags[i] = 1;
-    }
-    dtNavMeshCreateParams params;
-    std::memset(&params, 0, sizeof params);
-    params.verts = w.polys->verts;
-    params.vertCount = w.polys->nverts;
-    params.polys = w.polys->polys;
-    params.polyAreas = w.polys->areas;
-    params.polyFlags = w.polys->flags;
-    params.polyCount = w.polys->npolys;
-    params.nvp = w.polys->nvp;
-    params.detailMeshes = w.detail->meshes;
-    params.detailVerts = w.detail->verts;
-    params.detailVertsCount = w.detail->nverts;
-    params.detailTris = w.detail->tris;
-    params.detailTriCount = w.detail->ntris;
-    params.walkableHeight = s.agentHeight;
-    params.walkableRadius = s.agentRadius;
-    params.walkableClimb = s.maxClimb;
-    params.tileX = tx;
-    params.tileY = tz;
-    params.tileLayer = 0;
-    rcVcopy(params.bmin, w.polys->bmin);
-    rcVcopy(params.bmax, w.polys->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
-    params.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int size = 0;
-    if (!dtCreateNavMeshData(&params, &data, &size)) return;
-    if (dtStatusFailed(nav->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
   }
 };
 
@@ -350,21 +259,9 @@ std::shared_ptr<NavMesh> NavMesh::build(NavGeometry geometry) {
   // Polygon references hold the tile and polygon numbers in 22 bits (the rest is a salt).
   const unsigned tiles = nextPow2(unsigned(std::max(1, m.tilesX * m.tilesZ)));
   const unsigned tileBits = std::min(14u, log2u(tiles));
-  dtNavMeshParams params;
-  std::memset(&params, 0, sizeof params);
-  params.orig[0] = m.bmin.x;
-  params.orig[1] = m.bmin.y;
-  params.orig[2] = m.bmin.z;
-  params.tileWidth = m.tileWorld;
-  params.tileHeight = m.tileWorld;
-  params.maxTiles = int(1u << tileBits);
-  params.maxPolys = int(1u << (22 - tileBits));
-  m.nav = dtAllocNavMesh();
-  if (!m.nav || dtStatusFailed(m.nav->init(&params))) {
-    dtFreeNavMesh(m.nav);
-    m.nav = nullptr;
-    return mesh;
-  }
+  m.tiles = navbackend::TileMesh::create(m.geometry.vertices, m.bmin, m.tileWorld, int(1u << tileBits),
+                                        int(1u << (22 - tileBits)));
+  if (!m.tiles) return mesh;
   m.carved.assign(std::size_t(m.tilesX * m.tilesZ), {});
   m.floors.assign(std::size_t(m.tilesX * m.tilesZ), {});
   for (int z = 0; z < m.tilesZ; ++z) {
@@ -375,33 +272,13 @@ std::shared_ptr<NavMesh> NavMesh::build(NavGeometry geometry) {
 
 const NavBuildSettings& NavMesh::settings() const { return impl_->geometry.settings; }
 std::uint64_t NavMesh::fingerprint() const { return impl_->fingerprint; }
-dtNavMesh* NavMesh::detour() const { return impl_->nav; }
-
-int NavMesh::tileCount() const {
-  if (!impl_->nav) return 0;
-  int n = 0;
-  const dtNavMesh& nav = *impl_->nav;
-  for (int i = 0; i < nav.getMaxTiles(); ++i) {
-    const dtMeshTile* tile = nav.getTile(i);
-    if (tile && tile->header) ++n;
-  }
-  return n;
-}
-
-int NavMesh::polygonCount() const {
-  if (!impl_->nav) return 0;
-  int n = 0;
-  const dtNavMesh& nav = *impl_->nav;
-  for (int i = 0; i < nav.getMaxTiles(); ++i) {
-    const dtMeshTile* tile = nav.getTile(i);
-    if (tile && tile->header) n += tile->header->polyCount;
-  }
-  return n;
-}
+navbackend::TileMesh* NavMesh::backend() const { return impl_->tiles.get(); }
+int NavMesh::tileCount() const { return impl_->tiles ? impl_->tiles->tileCount() : 0; }
+int NavMesh::polygonCount() const { return impl_->tiles ? impl_->tiles->polygonCount() : 0; }
 
 int NavMesh::applyObstacles(const std::vector<NavObstacleBox>& obstacles) {
   Impl& m = *impl_;
-  if (!m.nav) return 0;
+  if (!m.tiles) return 0;
   std::vector<Footprint> footprints;
   footprints.reserve(obstacles.size());
   for (const NavObstacleBox& b : obstacles) footprints.push_back(footprint(b));

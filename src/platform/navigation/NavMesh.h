@@ -1,5 +1,6 @@
 // A built nav mesh: tiles made by Recast from a NavGeometry, and the re-carving of tiles under
-// run-time obstacles. Recast and Detour stay in NavMesh.cpp; queries are NavigationService's.
+// run-time obstacles. Recast and Detour stay behind NavBackend.h; queries are
+// NavigationService's.
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -11,9 +12,10 @@
 #include "navigation/NavGeometry.h"
 #include "navigation/NavObstacle.h"
 
-class dtNavMesh;
-
 namespace wb {
+namespace navbackend {
+class TileMesh;
+}
 
 class NavMesh {
  public:
@@ -33,8 +35,8 @@ class NavMesh {
   // updates). Returns how many tiles were rebuilt.
   int applyObstacles(const std::vector<NavObstacleBox>& obstacles);
 
-  // For the navigation service's queries and crowd.
-  dtNavMesh* detour() const;
+  // For the navigation service's queries and crowd; null when Detour could not make the mesh.
+  navbackend::TileMesh* backend() const;
 
  private:
   friend class NavigationService;  // the open-ground build's service reads the ground itself

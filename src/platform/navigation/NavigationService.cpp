@@ -1,20 +1,17 @@
 // Detour's query and crowd behind NavAgent: keeping the mesh current, carving obstacles,
-// moving agents in the order NavAgent.h gives, and path queries.
+// moving agents in the order NavAgent.h gives, and path queries. Detour itself is behind
+// NavBackend.h, the same on the desktop and in the browser.
 #include "navigation/NavigationService.h"
-
-#include <DetourCommon.h>
-#include <DetourCrowd.h>
-#include <DetourNavMesh.h>
-#include <DetourNavMeshQuery.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <optional>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/SceneObject.h"
 #include "navigation/NavAgent.h"
+#include "navigation/NavBackend.h"
 #include "navigation/NavGeometry.h"
 #include "navigation/NavObstacle.h"
 
@@ -26,9 +23,7 @@ constexpr int kMaxCorners = 64;
 constexpr float kOnMeshSideways = 0.3f;     // a point this close to the mesh counts as on it
 constexpr float kArrived = 0.05f;           // an agent this close to its path's end stands
 constexpr float kObstacleMoved = 0.05f;     // a move this small does not re-carve
-constexpr int kAvoidanceQuality = 2;        // of the four avoidance settings made below
-
-glm::vec3 toGlm(const float* v) { return {v[0], v[1], v[2]}; }
+constexpr int kAvoidanceQuality = 2;        // of the four avoidance settings the crowd is made with
 
 bool nearlySame(const NavObstacleBox& a, const NavObstacleBox& b) {
   return glm::length(a.center - b.center) < kObstacleMoved && glm::length(a.halfExtents - b.halfExtents) < 1e-3f &&
@@ -46,23 +41,17 @@ struct NavigationService::Impl {
   // Kept between frames so that the per-frame look at the obstacles allocates nothing.
   std::vector<NavObstacleBox> obstacleScratch;
   std::vector<Component*> obstacleFound;
-  dtNavMeshQuery* query = nullptr;
-  dtCrowd* crowd = nullptr;
+  std::unique_ptr<navbackend::Crowd> crowd;  // the query, and the crowd once made
   int capacity = 0;
-  dtQueryFilter filter;
   std::vector<Ref<NavAgent>> agents;  // in the order they were enabled
   struct Held {
     int index;
-    float pos[3];
+    glm::vec3 pos;
   };
   std::vector<Held> held;
 
-  ~Impl() {
-    dtFreeCrowd(crowd);
-    dtFreeNavMeshQuery(query);
-  }
-
   float agentHeight() const { return mesh ? mesh->settings().agentHeight : 2.f; }
+  bool hasCrowd() const { return crowd && crowd->hasCrowd(); }
 
   // Mesh ------------------------------------------------------------------------------------
 
@@ -79,46 +68,21 @@ struct NavigationService::Impl {
   }
 
   void attach(std::shared_ptr<NavMesh> next) {
-    dtFreeCrowd(crowd);
-    crowd = nullptr;
-    dtFreeNavMeshQuery(query);
-    query = nullptr;
+    crowd.reset();
     mesh = std::move(next);
     for (const Ref<NavAgent>& a : agents) {
       if (a) a->crowdIndex_ = -1;
     }
     carved.clear();
     obstaclesDirty = true;
-    if (!mesh || !mesh->detour()) return;
-    query = dtAllocNavMeshQuery();
-    if (!query || dtStatusFailed(query->init(mesh->detour(), 4096))) {
-      dtFreeNavMeshQuery(query);
-      query = nullptr;
-      return;
-    }
-    makeCrowd(std::max(capacity, 32));
+    if (!mesh || !mesh->backend()) return;
+    crowd = navbackend::Crowd::create(*mesh->backend(), 4096);
+    if (crowd) makeCrowd(std::max(capacity, 32));
   }
 
   void makeCrowd(int size) {
-    dtFreeCrowd(crowd);
-    crowd = dtAllocCrowd();
     capacity = size;
-    if (!crowd || !crowd->init(size, 1.f, mesh->detour())) {
-      dtFreeCrowd(crowd);
-      crowd = nullptr;
-      return;
-    }
-    // Detour's four usual avoidance settings, from coarse to fine.
-    dtObstacleAvoidanceParams p;
-    std::memcpy(&p, crowd->getObstacleAvoidanceParams(0), sizeof p);
-    const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
-    for (int i = 0; i < 4; ++i) {
-      p.velBias = 0.5f;
-      p.adaptiveDivs = divs[i];
-      p.adaptiveRings = rings[i];
-      p.adaptiveDepth = depth[i];
-      crowd->setObstacleAvoidanceParams(i, &p);
-    }
+    crowd->makeCrowd(size, 1.f);
     for (const Ref<NavAgent>& a : agents) {
       if (a) a->crowdIndex_ = -1;
     }
@@ -146,13 +110,9 @@ struct NavigationService::Impl {
 
   // Queries ---------------------------------------------------------------------------------
 
-  bool nearest(glm::vec3 p, glm::vec3 halfExtents, dtPolyRef& ref, glm::vec3& onMesh) const {
-    ref = 0;
-    if (!query) return false;
-    float out[3];
-    if (dtStatusFailed(query->findNearestPoly(&p.x, &halfExtents.x, &filter, &ref, out)) || !ref) return false;
-    onMesh = toGlm(out);
-    return true;
+  std::optional<navbackend::PolyRef> nearest(glm::vec3 p, glm::vec3 halfExtents, glm::vec3& onMesh) const {
+    if (!crowd) return std::nullopt;
+    return crowd->nearest(p, halfExtents, onMesh);
   }
 
   glm::vec3 placementExtents() const { return {2.f, agentHeight() * 2.f, 2.f}; }
@@ -160,68 +120,55 @@ struct NavigationService::Impl {
   bool path(glm::vec3 from, glm::vec3 to, NavPath& out) {
     out.clear();
     ensureMesh();
-    if (!query) return false;
+    if (!crowd) return false;
     const float h = agentHeight();
-    dtPolyRef startRef, endRef;
     glm::vec3 start, end;
-    if (!nearest(from, {1.f, h, 1.f}, startRef, start)) return false;
-    bool onMesh = nearest(to, {kOnMeshSideways, h * 0.5f, kOnMeshSideways}, endRef, end) &&
-                  glm::length(glm::vec2(end.x - to.x, end.z - to.z)) <= kOnMeshSideways + 1e-3f;
-    if (!onMesh && !nearest(to, placementExtents(), endRef, end)) return false;
-    dtPolyRef polys[kMaxPathPolys];
-    int count = 0;
-    dtStatus status = query->findPath(startRef, endRef, &start.x, &end.x, &filter, polys, &count, kMaxPathPolys);
-    if (dtStatusFailed(status) || count == 0) return false;
-    const bool reached = polys[count - 1] == endRef;
-    if (!reached) query->closestPointOnPoly(polys[count - 1], &end.x, &end.x, nullptr);
-    float corners[kMaxCorners * 3];
-    int ncorners = 0;
-    query->findStraightPath(&start.x, &end.x, polys, count, corners, nullptr, nullptr, &ncorners, kMaxCorners);
-    for (int i = 0; i < ncorners; ++i) out.corners.push_back(toGlm(&corners[i * 3]));
-    const bool complete = onMesh && reached && !(status & DT_PARTIAL_RESULT);
+    const auto startRef = nearest(from, {1.f, h, 1.f}, start);
+    if (!startRef) return false;
+    auto endRef = nearest(to, {kOnMeshSideways, h * 0.5f, kOnMeshSideways}, end);
+    const bool onMesh = endRef && glm::length(glm::vec2(end.x - to.x, end.z - to.z)) <= kOnMeshSideways + 1e-3f;
+    if (!onMesh && !(endRef = nearest(to, placementExtents(), end))) return false;
+    bool partial = false;
+    const std::vector<navbackend::PolyRef> polys = crowd->findPath(*startRef, *endRef, start, end, kMaxPathPolys, partial);
+    if (polys.empty()) return false;
+    const bool reached = polys.back() == *endRef;
+    if (!reached) end = crowd->closestPointOnPoly(polys.back(), end);
+    out.corners = crowd->straightPath(start, end, polys, kMaxCorners);
+    const bool complete = onMesh && reached && !partial;
     out.status = complete ? NavPathStatus::Complete : NavPathStatus::Partial;
     return complete;
   }
 
   // Agents ----------------------------------------------------------------------------------
 
-  dtCrowdAgentParams paramsOf(const NavAgent& a, bool standing) const {
-    dtCrowdAgentParams p;
-    std::memset(&p, 0, sizeof p);
+  navbackend::AgentParams paramsOf(const NavAgent& a, bool standing) const {
+    navbackend::AgentParams p;
     p.radius = std::max(a.radius, 0.01f);
     p.height = std::max(a.height, 0.01f);
     p.maxAcceleration = std::max(a.maxAcceleration, 0.f);
     p.maxSpeed = standing ? 0.f : std::max(a.speed, 0.f);
     p.collisionQueryRange = p.radius * 12.f;
     p.pathOptimizationRange = p.radius * 30.f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+    p.updateFlags = navbackend::kAnticipateTurns | navbackend::kOptimizeVisibility | navbackend::kOptimizeTopology |
+                    navbackend::kSeparation;
     // A standing agent's top speed is nought, so every velocity the avoidance would sample is
     // nought too: it is skipped, the costliest part of the crowd's update, to the same result.
-    if (!standing) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    if (!standing) p.updateFlags |= navbackend::kObstacleAvoidance;
     p.obstacleAvoidanceType = kAvoidanceQuality;
     p.separationWeight = 2.f;
     return p;
   }
 
   bool join(NavAgent& a) {
-    if (!crowd) return false;
-    dtPolyRef ref;
+    if (!hasCrowd()) return false;
     glm::vec3 at;
-    if (!nearest(a.object().position(), placementExtents(), ref, at)) return false;
-    dtCrowdAgentParams p = paramsOf(a, true);
-    int index = crowd->addAgent(&at.x, &p);
+    if (!nearest(a.object().position(), placementExtents(), at)) return false;
+    int index = crowd->addAgent(at, paramsOf(a, true));
     if (index < 0) return false;
     a.crowdIndex_ = index;
     a.hasWritten_ = false;
     if (a.wantsDestination_) request(a, a.destination);
     return true;
-  }
-
-  static void stand(dtCrowdAgent& ag) {
-    dtVset(ag.vel, 0, 0, 0);
-    dtVset(ag.nvel, 0, 0, 0);
-    dtVset(ag.dvel, 0, 0, 0);
-    ag.desiredSpeed = 0;
   }
 
   // Sends the agent to a target, or slides the end of its path there when the target only
@@ -230,75 +177,59 @@ struct NavigationService::Impl {
     a.destination = target;
     a.seenDestination_ = target;
     a.wantsDestination_ = true;
-    if (!crowd || a.crowdIndex_ < 0) {
+    if (!hasCrowd() || a.crowdIndex_ < 0) {
       a.pathSearching = true;
       a.pathActive = true;
       return mesh != nullptr;
     }
-    dtPolyRef ref;
     glm::vec3 end;
-    if (!nearest(target, placementExtents(), ref, end)) {
+    const auto ref = nearest(target, placementExtents(), end);
+    if (!ref) {
       crowd->resetMoveTarget(a.crowdIndex_);
       a.wantsDestination_ = false;
       a.pathActive = a.pathSearching = false;
       return false;
     }
-    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
-    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial && dtVdist(ag->targetPos, &end.x) < 0.5f &&
-        ag->corridor.moveTargetPosition(&end.x, query, &filter) && dtVdist(ag->corridor.getTarget(), &end.x) < 0.01f) {
-      dtVcopy(ag->targetPos, &end.x);
-      ag->targetRef = ag->corridor.getLastPoly();
-      return true;
+    const navbackend::AgentState ag = crowd->agent(a.crowdIndex_);
+    if (ag.targetValid && !ag.partial && glm::distance(ag.targetPosition, end) < 0.5f) {
+      const auto moved = crowd->moveCorridorTarget(a.crowdIndex_, end);
+      if (moved && glm::distance(*moved, end) < 0.01f) {
+        crowd->adoptCorridorTarget(a.crowdIndex_, end);
+        return true;
+      }
     }
-    crowd->requestMoveTarget(a.crowdIndex_, ref, &end.x);
+    crowd->requestMoveTarget(a.crowdIndex_, *ref, end);
     a.pathSearching = true;
     a.pathActive = true;
-    a.remainingDistance = glm::length(end - toGlm(ag->npos));
+    a.remainingDistance = glm::length(end - ag.position);
     return true;
   }
 
   // Puts the crowd agent at a new place: sliding along the mesh when the place is near
   // (keeping the path), starting afresh from the nearest point of the mesh otherwise.
   bool place(NavAgent& a, glm::vec3 p) {
-    dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
-    if (ag->state == DT_CROWDAGENT_STATE_WALKING && ag->corridor.getPathCount() > 0) {
-      ag->corridor.movePosition(&p.x, query, &filter);
-      const float* at = ag->corridor.getPos();
-      if (glm::length(glm::vec2(at[0] - p.x, at[2] - p.z)) < 0.1f) {
-        dtVcopy(ag->npos, at);
+    const navbackend::AgentState ag = crowd->agent(a.crowdIndex_);
+    if (ag.walking && ag.pathCount > 0) {
+      const glm::vec3 at = crowd->moveCorridorStart(a.crowdIndex_, p);
+      if (glm::length(glm::vec2(at.x - p.x, at.z - p.z)) < 0.1f) {
+        crowd->holdAgent(a.crowdIndex_, at);
         return true;
       }
     }
-    dtPolyRef ref;
     glm::vec3 at;
-    if (!nearest(p, placementExtents(), ref, at)) return false;
-    ag->corridor.reset(ref, &at.x);
-    ag->boundary.reset();
-    ag->partial = false;
-    ag->topologyOptTime = 0;
-    ag->targetReplanTime = 0;
-    ag->nneis = 0;
-    ag->ncorners = 0;
-    ag->state = DT_CROWDAGENT_STATE_WALKING;
-    dtVcopy(ag->npos, &at.x);
-    stand(*ag);
+    const auto ref = nearest(p, placementExtents(), at);
+    if (!ref) return false;
+    crowd->restartAgent(a.crowdIndex_, *ref, at);
     if (a.wantsDestination_) request(a, a.destination);
     else crowd->resetMoveTarget(a.crowdIndex_);
     return true;
   }
 
-  float remaining(const dtCrowdAgent& ag) const {
-    const dtPathCorridor& c = ag.corridor;
-    if (c.getPathCount() == 0) return 0.f;
-    float corners[kMaxCorners * 3];
-    int n = 0;
-    query->findStraightPath(ag.npos, c.getTarget(), c.getPath(), c.getPathCount(), corners, nullptr, nullptr, &n,
-                            kMaxCorners);
+  float remaining(int index, glm::vec3 from) const {
     float length = 0.f;
-    const float* prev = ag.npos;
-    for (int i = 0; i < n; ++i) {
-      length += dtVdist(prev, &corners[i * 3]);
-      prev = &corners[i * 3];
+    for (glm::vec3 corner : crowd->corridorCorners(index, kMaxCorners)) {
+      length += glm::distance(from, corner);
+      from = corner;
     }
     return length;
   }
@@ -307,12 +238,12 @@ struct NavigationService::Impl {
     ensureMesh();
     syncObstacles();
     std::erase_if(agents, [](const Ref<NavAgent>& a) { return !a; });
-    if (!crowd) {
+    if (!hasCrowd()) {
       for (const Ref<NavAgent>& a : agents) a->onMesh = false;
       return;
     }
     if (int(agents.size()) > capacity) makeCrowd(capacity * 2 > int(agents.size()) ? capacity * 2 : int(agents.size()));
-    if (!crowd) return;
+    if (!hasCrowd()) return;
     const float dt = Engine::exists() ? float(Engine::current().clock().deltaTime()) : 0.f;
 
     held.clear();
@@ -325,40 +256,35 @@ struct NavigationService::Impl {
       }
       SceneObject& o = a.object();
       const glm::vec3 p = o.position();
-      dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
       const bool following = shovedByBody(o) || !a.updatePosition;
       const bool movedByHand = a.hasWritten_ && glm::length(p - a.written_) > 1e-3f;
-      if (following || movedByHand || ag->state == DT_CROWDAGENT_STATE_INVALID) place(a, p);
+      if (following || movedByHand || crowd->agent(a.crowdIndex_).invalid) place(a, p);
       a.following_ = following;
       const bool arrived = a.pathActive && !a.pathSearching && a.remainingDistance <= std::max(a.stoppingDistance, kArrived);
       const bool standing = following || a.isStopped || a.speed <= 0.f || !a.wantsDestination_ || arrived;
-      dtCrowdAgentParams params = paramsOf(a, standing);
-      crowd->updateAgentParameters(a.crowdIndex_, &params);
+      crowd->updateAgent(a.crowdIndex_, paramsOf(a, standing));
       if (standing) {
-        stand(*ag);
-        Held h{a.crowdIndex_, {}};
-        dtVcopy(h.pos, ag->npos);
-        held.push_back(h);
+        crowd->stopAgent(a.crowdIndex_);
+        held.push_back({a.crowdIndex_, crowd->agent(a.crowdIndex_).position});
       }
     }
 
-    if (dt > 0.f) crowd->update(dt, nullptr);
+    if (dt > 0.f) crowd->update(dt);
     // Standing agents stay exactly put, even when others brush against them.
     for (const Held& h : held) {
-      dtCrowdAgent* ag = crowd->getEditableAgent(h.index);
-      dtVcopy(ag->npos, h.pos);
-      stand(*ag);
+      crowd->holdAgent(h.index, h.pos);
+      crowd->stopAgent(h.index);
     }
 
     for (const Ref<NavAgent>& ref : agents) {
       NavAgent& a = *ref;
       if (a.crowdIndex_ < 0) continue;
-      const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
+      const navbackend::AgentState ag = crowd->agent(a.crowdIndex_);
       SceneObject& o = a.object();
-      a.onMesh = ag->state == DT_CROWDAGENT_STATE_WALKING;
-      const glm::vec3 vel = toGlm(ag->vel);
+      a.onMesh = ag.walking;
+      const glm::vec3 vel = ag.velocity;
       a.velocity = a.following_ ? glm::vec3(0.f) : vel;
-      if (!a.following_ && a.updatePosition) o.setPosition(toGlm(ag->npos));
+      if (!a.following_ && a.updatePosition) o.setPosition(ag.position);
       a.written_ = o.position();
       a.hasWritten_ = true;
       if (!a.following_ && a.updateRotation && dt > 0.f && glm::length(glm::vec2(vel.x, vel.z)) > 0.1f) {
@@ -370,13 +296,10 @@ struct NavigationService::Impl {
         const float yaw = have + std::clamp(turn, -most, most);
         o.setRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
       }
-      const unsigned char ts = ag->targetState;
-      a.pathSearching = a.wantsDestination_ && (ts == DT_CROWDAGENT_TARGET_REQUESTING ||
-                                              ts == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-                                              ts == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH);
-      a.pathActive = a.wantsDestination_ && (a.pathSearching || ts == DT_CROWDAGENT_TARGET_VALID);
-      if (a.pathSearching) a.remainingDistance = dtVdist(ag->npos, ag->targetPos);
-      else if (a.pathActive) a.remainingDistance = remaining(*ag);
+      a.pathSearching = a.wantsDestination_ && ag.targetPending;
+      a.pathActive = a.wantsDestination_ && (a.pathSearching || ag.targetValid);
+      if (a.pathSearching) a.remainingDistance = glm::distance(ag.position, ag.targetPosition);
+      else if (a.pathActive) a.remainingDistance = remaining(a.crowdIndex_, ag.position);
       else a.remainingDistance = 0.f;
     }
   }
@@ -416,8 +339,7 @@ bool NavigationService::calculatePath(glm::vec3 from, glm::vec3 to, NavPath& pat
 
 bool NavigationService::nearestPoint(glm::vec3 point, float range, glm::vec3& onMesh) {
   impl_->ensureMesh();
-  dtPolyRef ref;
-  return impl_->nearest(point, {range, range * 2.f, range}, ref, onMesh);
+  return impl_->nearest(point, {range, range * 2.f, range}, onMesh).has_value();
 }
 
 void NavigationService::surfaceChanged() { impl_->geometryDirty = true; }
@@ -426,7 +348,7 @@ void NavigationService::obstacleChanged() { impl_->obstaclesDirty = true; }
 void NavigationService::agentChanged(NavAgent& agent, bool enabled) {
   auto& list = impl_->agents;
   std::erase_if(list, [&](const Ref<NavAgent>& a) { return !a || a.get() == &agent; });
-  if (agent.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->removeAgent(agent.crowdIndex_);
+  if (agent.crowdIndex_ >= 0 && impl_->hasCrowd()) impl_->crowd->removeAgent(agent.crowdIndex_);
   agent.crowdIndex_ = -1;
   if (enabled) list.emplace_back(agent);
 }
@@ -441,24 +363,23 @@ void NavigationService::resetDestination(NavAgent& agent) {
   agent.seenDestination_ = agent.destination;
   agent.pathActive = agent.pathSearching = false;
   agent.remainingDistance = 0.f;
-  if (impl_->crowd && agent.crowdIndex_ >= 0) impl_->crowd->resetMoveTarget(agent.crowdIndex_);
+  if (impl_->hasCrowd() && agent.crowdIndex_ >= 0) impl_->crowd->resetMoveTarget(agent.crowdIndex_);
 }
 
 bool NavigationService::placeAgent(NavAgent& agent, glm::vec3 position) {
   impl_->ensureMesh();
-  dtPolyRef ref;
   glm::vec3 at;
-  if (!impl_->nearest(position, impl_->placementExtents(), ref, at)) return false;
+  if (!impl_->nearest(position, impl_->placementExtents(), at)) return false;
   agent.object().setPosition(at);
-  if (impl_->crowd && agent.crowdIndex_ >= 0) impl_->place(agent, at);
+  if (impl_->hasCrowd() && agent.crowdIndex_ >= 0) impl_->place(agent, at);
   agent.written_ = agent.object().position();
   agent.hasWritten_ = true;
   return true;
 }
 
 bool NavigationService::agentPosition(const NavAgent& agent, glm::vec3& position) const {
-  if (!impl_->crowd || agent.crowdIndex_ < 0) return false;
-  position = toGlm(impl_->crowd->getAgent(agent.crowdIndex_)->npos);
+  if (!impl_->hasCrowd() || agent.crowdIndex_ < 0) return false;
+  position = impl_->crowd->agent(agent.crowdIndex_).position;
   return true;
 }
 

@@ -77,7 +77,7 @@ std::uint64_t NavMesh::fingerprint() const { return impl_->fingerprint; }
 int NavMesh::tileCount() const { return 0; }
 int NavMesh::polygonCount() const { return 0; }
 int NavMesh::applyObstacles(const std::vector<NavObstacleBox>&) { return 0; }
-dtNavMesh* NavMesh::detour() const { return nullptr; }
+navbackend::TileMesh* NavMesh::backend() const { return nullptr; }
 
 struct NavigationService::Impl {
   std::shared_ptr<NavMesh> mesh;

@@ -1,0 +1,360 @@
+// The navigation backend on the desktop: Recast and Detour linked into the game.
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <cstring>
+
+#include "navigation/NavBackend.h"
+
+namespace wb::navbackend {
+namespace {
+
+static_assert(sizeof(dtPolyRef) == sizeof(PolyRef));
+static_assert(kAnticipateTurns == DT_CROWD_ANTICIPATE_TURNS && kObstacleAvoidance == DT_CROWD_OBSTACLE_AVOIDANCE &&
+              kSeparation == DT_CROWD_SEPARATION && kOptimizeVisibility == DT_CROWD_OPTIMIZE_VIS &&
+              kOptimizeTopology == DT_CROWD_OPTIMIZE_TOPO);
+
+glm::vec3 toGlm(const float* v) { return {v[0], v[1], v[2]}; }
+
+// Frees Recast's intermediate products however a tile build ends.
+struct TileScratch {
+  rcHeightfield* solid = nullptr;
+  rcCompactHeightfield* compact = nullptr;
+  rcContourSet* contours = nullptr;
+  rcPolyMesh* polys = nullptr;
+  rcPolyMeshDetail* detail = nullptr;
+  ~TileScratch() {
+    rcFreeHeightField(solid);
+    rcFreeCompactHeightfield(compact);
+    rcFreeContourSet(contours);
+    rcFreePolyMesh(polys);
+    rcFreePolyMeshDetail(detail);
+  }
+};
+
+dtCrowdAgentParams detourParams(const AgentParams& a) {
+  dtCrowdAgentParams p;
+  std::memset(&p, 0, sizeof p);
+  p.radius = a.radius;
+  p.height = a.height;
+  p.maxAcceleration = a.maxAcceleration;
+  p.maxSpeed = a.maxSpeed;
+  p.collisionQueryRange = a.collisionQueryRange;
+  p.pathOptimizationRange = a.pathOptimizationRange;
+  p.updateFlags = static_cast<unsigned char>(a.updateFlags);
+  p.obstacleAvoidanceType = static_cast<unsigned char>(a.obstacleAvoidanceType);
+  p.separationWeight = a.separationWeight;
+  return p;
+}
+
+}  // namespace
+
+struct TileMesh::Impl {
+  std::vector<glm::vec3> vertices;
+  dtNavMesh* nav = nullptr;
+  ~Impl() { dtFreeNavMesh(nav); }
+};
+
+TileMesh::TileMesh() : impl(std::make_unique<Impl>()) {}
+TileMesh::~TileMesh() = default;
+
+std::unique_ptr<TileMesh> TileMesh::create(const std::vector<glm::vec3>& vertices, glm::vec3 origin, float tileWorld,
+                                           int maxTiles, int maxPolys) {
+  std::unique_ptr<TileMesh> mesh(new TileMesh());
+  mesh->impl->vertices = vertices;
+  dtNavMeshParams params;
+  std::memset(&params, 0, sizeof params);
+  params.orig[0] = origin.x;
+  params.orig[1] = origin.y;
+  params.orig[2] = origin.z;
+  params.tileWidth = tileWorld;
+  params.tileHeight = tileWorld;
+  params.maxTiles = maxTiles;
+  params.maxPolys = maxPolys;
+  mesh->impl->nav = dtAllocNavMesh();
+  if (!mesh->impl->nav || dtStatusFailed(mesh->impl->nav->init(&params))) return nullptr;
+  return mesh;
+}
+
+void TileMesh::removeTile(int tileX, int tileZ) {
+  if (dtTileRef ref = impl->nav->getTileRefAt(tileX, tileZ, 0)) impl->nav->removeTile(ref, nullptr, nullptr);
+}
+
+bool TileMesh::buildTile(const TileConfig& c, const std::vector<int>& tris, const std::vector<Carve>& carves,
+                         std::vector<int>& floorRows) {
+  floorRows.clear();
+  const int ntris = int(tris.size() / 3);
+  const auto* verts = reinterpret_cast<const float*>(impl->vertices.data());
+  const int nverts = int(impl->vertices.size());
+
+  rcContext ctx(false);
+  TileScratch w;
+  w.solid = rcAllocHeightfield();
+  if (!w.solid || !rcCreateHeightfield(&ctx, *w.solid, c.width, c.height, c.bmin, c.bmax, c.cs, c.ch)) return false;
+  std::vector<unsigned char> areas(std::size_t(ntris), RC_NULL_AREA);
+  rcMarkWalkableTriangles(&ctx, c.walkableSlopeAngle, verts, nverts, tris.data(), ntris, areas.data());
+  if (!rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), areas.data(), ntris, *w.solid, c.walkableClimb)) {
+    return false;
+  }
+  rcFilterLowHangingWalkableObstacles(&ctx, c.walkableClimb, *w.solid);
+  rcFilterLedgeSpans(&ctx, c.walkableHeight, c.walkableClimb, *w.solid);
+  rcFilterWalkableLowHeightSpans(&ctx, c.walkableHeight, *w.solid);
+  w.compact = rcAllocCompactHeightfield();
+  if (!w.compact || !rcBuildCompactHeightfield(&ctx, c.walkableHeight, c.walkableClimb, *w.solid, *w.compact)) {
+    return false;
+  }
+  rcFreeHeightField(w.solid);
+  w.solid = nullptr;
+  for (int i = 0; i < w.compact->spanCount; ++i) floorRows.push_back(int(w.compact->spans[i].y));
+  // Before erosion, so the agent radius is kept clear around obstacles as around walls.
+  for (const Carve& k : carves) {
+    rcMarkConvexPolyArea(&ctx, k.hull->data(), int(k.hull->size() / 3), k.bottom, k.top, RC_NULL_AREA, *w.compact);
+  }
+  if (!rcErodeWalkableArea(&ctx, c.walkableRadius, *w.compact)) return true;
+  if (!rcBuildDistanceField(&ctx, *w.compact)) return true;
+  if (!rcBuildRegions(&ctx, *w.compact, c.borderSize, c.minRegionArea, c.mergeRegionArea)) return true;
+  w.contours = rcAllocContourSet();
+  if (!w.contours || !rcBuildContours(&ctx, *w.compact, c.maxSimplificationError, c.maxEdgeLen, *w.contours)) {
+    return true;
+  }
+  if (w.contours->nconts == 0) return true;
+  w.polys = rcAllocPolyMesh();
+  if (!w.polys || !rcBuildPolyMesh(&ctx, *w.contours, c.maxVertsPerPoly, *w.polys)) return true;
+  w.detail = rcAllocPolyMeshDetail();
+  if (!w.detail ||
+      !rcBuildPolyMeshDetail(&ctx, *w.polys, *w.compact, c.detailSampleDist, c.detailSampleMaxError, *w.detail)) {
+    return true;
+  }
+  if (w.polys->npolys == 0) return true;
+  // Detour's default filter passes only polygons with some flag set.
+  for (int i = 0; i < w.polys->npolys; ++i) {
+    if (w.polys->areas[i] == RC_WALKABLE_AREA) w.polys->areas[i] = 0;
+    w.polys->flags[i] = 1;
+  }
+  dtNavMeshCreateParams params;
+  std::memset(&params, 0, sizeof params);
+  params.verts = w.polys->verts;
+  params.vertCount = w.polys->nverts;
+  params.polys = w.polys->polys;
+  params.polyAreas = w.polys->areas;
+  params.polyFlags = w.polys->flags;
+  params.polyCount = w.polys->npolys;
+  params.nvp = w.polys->nvp;
+  params.detailMeshes = w.detail->meshes;
+  params.detailVerts = w.detail->verts;
+  params.detailVertsCount = w.detail->nverts;
+  params.detailTris = w.detail->tris;
+  params.detailTriCount = w.detail->ntris;
+  params.walkableHeight = c.agentHeight;
+  params.walkableRadius = c.agentRadius;
+  params.walkableClimb = c.maxClimb;
+  params.tileX = c.tileX;
+  params.tileY = c.tileZ;
+  params.tileLayer = 0;
+  rcVcopy(params.bmin, w.polys->bmin);
+  rcVcopy(params.bmax, w.polys->bmax);
+  params.cs = c.cs;
+  params.ch = c.ch;
+  params.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&params, &data, &size)) return true;
+  if (dtStatusFailed(impl->nav->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
+  return true;
+}
+
+int TileMesh::tileCount() const {
+  int n = 0;
+  const dtNavMesh& nav = *impl->nav;
+  for (int i = 0; i < nav.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = nav.getTile(i);
+    if (tile && tile->header) ++n;
+  }
+  return n;
+}
+
+int TileMesh::polygonCount() const {
+  int n = 0;
+  const dtNavMesh& nav = *impl->nav;
+  for (int i = 0; i < nav.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = nav.getTile(i);
+    if (tile && tile->header) n += tile->header->polyCount;
+  }
+  return n;
+}
+
+struct Crowd::Impl {
+  dtNavMesh* nav = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  dtCrowd* crowd = nullptr;
+  dtQueryFilter filter;
+  ~Impl() {
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+  }
+  dtCrowdAgent& agent(int i) { return *crowd->getEditableAgent(i); }
+};
+
+Crowd::Crowd() : impl(std::make_unique<Impl>()) {}
+Crowd::~Crowd() = default;
+
+std::unique_ptr<Crowd> Crowd::create(const TileMesh& mesh, int queryNodes) {
+  std::unique_ptr<Crowd> c(new Crowd());
+  c->impl->nav = mesh.impl->nav;
+  c->impl->query = dtAllocNavMeshQuery();
+  if (!c->impl->query || dtStatusFailed(c->impl->query->init(c->impl->nav, queryNodes))) return nullptr;
+  return c;
+}
+
+std::optional<PolyRef> Crowd::nearest(glm::vec3 p, glm::vec3 halfExtents, glm::vec3& onMesh) const {
+  dtPolyRef ref = 0;
+  float out[3];
+  if (dtStatusFailed(impl->query->findNearestPoly(&p.x, &halfExtents.x, &impl->filter, &ref, out)) || !ref) {
+    return std::nullopt;
+  }
+  onMesh = toGlm(out);
+  return ref;
+}
+
+std::vector<PolyRef> Crowd::findPath(PolyRef start, PolyRef end, glm::vec3 from, glm::vec3 to, int maxPolys,
+                                     bool& partial) const {
+  std::vector<PolyRef> polys(static_cast<std::size_t>(maxPolys));
+  int count = 0;
+  const dtStatus status =
+      impl->query->findPath(start, end, &from.x, &to.x, &impl->filter, polys.data(), &count, maxPolys);
+  partial = status & DT_PARTIAL_RESULT;
+  polys.resize(dtStatusFailed(status) ? 0 : std::size_t(count));
+  return polys;
+}
+
+glm::vec3 Crowd::closestPointOnPoly(PolyRef poly, glm::vec3 point) const {
+  impl->query->closestPointOnPoly(poly, &point.x, &point.x, nullptr);
+  return point;
+}
+
+std::vector<glm::vec3> Crowd::straightPath(glm::vec3 from, glm::vec3 to, const std::vector<PolyRef>& polys,
+                                           int maxCorners) const {
+  std::vector<float> corners(std::size_t(maxCorners) * 3);
+  int n = 0;
+  impl->query->findStraightPath(&from.x, &to.x, polys.data(), int(polys.size()), corners.data(), nullptr, nullptr, &n,
+                                maxCorners);
+  std::vector<glm::vec3> out;
+  for (int i = 0; i < n; ++i) out.push_back(toGlm(&corners[std::size_t(i) * 3]));
+  return out;
+}
+
+bool Crowd::makeCrowd(int agents, float maxAgentRadius) {
+  dtFreeCrowd(impl->crowd);
+  impl->crowd = dtAllocCrowd();
+  if (!impl->crowd || !impl->crowd->init(agents, maxAgentRadius, impl->nav)) {
+    dtFreeCrowd(impl->crowd);
+    impl->crowd = nullptr;
+    return false;
+  }
+  // Detour's four usual avoidance settings, from coarse to fine.
+  dtObstacleAvoidanceParams p;
+  std::memcpy(&p, impl->crowd->getObstacleAvoidanceParams(0), sizeof p);
+  const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
+  for (int i = 0; i < 4; ++i) {
+    p.velBias = 0.5f;
+    p.adaptiveDivs = divs[i];
+    p.adaptiveRings = rings[i];
+    p.adaptiveDepth = depth[i];
+    impl->crowd->setObstacleAvoidanceParams(i, &p);
+  }
+  return true;
+}
+
+bool Crowd::hasCrowd() const { return impl->crowd != nullptr; }
+
+int Crowd::addAgent(glm::vec3 position, const AgentParams& params) {
+  const dtCrowdAgentParams p = detourParams(params);
+  return impl->crowd->addAgent(&position.x, &p);
+}
+
+void Crowd::removeAgent(int agent) { impl->crowd->removeAgent(agent); }
+
+void Crowd::updateAgent(int agent, const AgentParams& params) {
+  const dtCrowdAgentParams p = detourParams(params);
+  impl->crowd->updateAgentParameters(agent, &p);
+}
+
+void Crowd::requestMoveTarget(int agent, PolyRef poly, glm::vec3 target) {
+  impl->crowd->requestMoveTarget(agent, poly, &target.x);
+}
+
+void Crowd::resetMoveTarget(int agent) { impl->crowd->resetMoveTarget(agent); }
+void Crowd::update(float dt) { impl->crowd->update(dt, nullptr); }
+
+AgentState Crowd::agent(int i) const {
+  const dtCrowdAgent& ag = *impl->crowd->getAgent(i);
+  AgentState s;
+  s.position = toGlm(ag.npos);
+  s.velocity = toGlm(ag.vel);
+  s.targetPosition = toGlm(ag.targetPos);
+  s.walking = ag.state == DT_CROWDAGENT_STATE_WALKING;
+  s.invalid = ag.state == DT_CROWDAGENT_STATE_INVALID;
+  s.partial = ag.partial;
+  s.targetValid = ag.targetState == DT_CROWDAGENT_TARGET_VALID;
+  s.targetPending = ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+                    ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                    ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+  s.pathCount = ag.corridor.getPathCount();
+  return s;
+}
+
+std::optional<glm::vec3> Crowd::moveCorridorTarget(int agent, glm::vec3 target) {
+  dtPathCorridor& c = impl->agent(agent).corridor;
+  if (!c.moveTargetPosition(&target.x, impl->query, &impl->filter)) return std::nullopt;
+  return toGlm(c.getTarget());
+}
+
+void Crowd::adoptCorridorTarget(int agent, glm::vec3 target) {
+  dtCrowdAgent& ag = impl->agent(agent);
+  dtVcopy(ag.targetPos, &target.x);
+  ag.targetRef = ag.corridor.getLastPoly();
+}
+
+glm::vec3 Crowd::moveCorridorStart(int agent, glm::vec3 position) {
+  dtPathCorridor& c = impl->agent(agent).corridor;
+  c.movePosition(&position.x, impl->query, &impl->filter);
+  return toGlm(c.getPos());
+}
+
+void Crowd::restartAgent(int agent, PolyRef poly, glm::vec3 at) {
+  dtCrowdAgent& ag = impl->agent(agent);
+  ag.corridor.reset(poly, &at.x);
+  ag.boundary.reset();
+  ag.partial = false;
+  ag.topologyOptTime = 0;
+  ag.targetReplanTime = 0;
+  ag.nneis = 0;
+  ag.ncorners = 0;
+  ag.state = DT_CROWDAGENT_STATE_WALKING;
+  dtVcopy(ag.npos, &at.x);
+  stopAgent(agent);
+}
+
+void Crowd::holdAgent(int agent, glm::vec3 position) { dtVcopy(impl->agent(agent).npos, &position.x); }
+
+void Crowd::stopAgent(int agent) {
+  dtCrowdAgent& ag = impl->agent(agent);
+  dtVset(ag.vel, 0, 0, 0);
+  dtVset(ag.nvel, 0, 0, 0);
+  dtVset(ag.dvel, 0, 0, 0);
+  ag.desiredSpeed = 0;
+}
+
+std::vector<glm::vec3> Crowd::corridorCorners(int agent, int maxCorners) const {
+  const dtCrowdAgent& ag = *impl->crowd->getAgent(agent);
+  const dtPathCorridor& c = ag.corridor;
+  if (c.getPathCount() == 0) return {};
+  std::vector<PolyRef> path(c.getPath(), c.getPath() + c.getPathCount());
+  return straightPath(toGlm(ag.npos), toGlm(c.getTarget()), path, maxCorners);
+}
+
+}  // namespace wb::navbackend
