@@ -1,8 +1,9 @@
 // The browser build in headless Chromium on a phone-sized touch screen: the page boots to the
 // main menu and draws it, taps open a level and start the fight, the stick moves the fighter and
 // the punch button hurts an enemy, a turn of the phone lays the fight out again, a notched
-// phone's safe area keeps the layout clear of its notch, saved progress survives a reload, and
-// the bot plays a level.
+// phone's safe area keeps the layout clear of its notch, saved progress survives a reload, the
+// page's Recast and Detour build the desktop's nav meshes and walk an agent round a wall as the
+// desktop does, and the bot plays a level.
 // Inputs are real touch events; the game's console (wb_console) only reads what a player sees.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
@@ -40,6 +41,10 @@ function serve() {
 }
 
 const con = (line) => page.evaluate((l) => Module.ccall("wb_console", "string", ["string"], [l]), line);
+// Several lines with no frame of the page's own between them, as a headless game runs them.
+const script = (lines) =>
+  page.evaluate((all) => all.map((l) => Module.ccall("wb_console", "string", ["string"], [l])), lines);
+const xyz = (answer) => answer.split(",").map(Number);
 
 async function until(what, check, ms = 30000) {
   const end = Date.now() + ms;
@@ -286,6 +291,37 @@ test("saved progress survives a reload", async () => {
   assert.equal(await con("prefs.get Cash int"), "1234");
   assert.equal(await con("text UI/MainMenuPanel/Cash/CoinTxt"), "1234");
   assert.equal(await con("prefs.has selectedCharacter"), "true");
+});
+
+// The desktop's answers to the same lines (`wavebreaker --headless --exec -`, Recast and Detour
+// linked in): the nav meshes' sizes, and where the physics demo's agent is each second as it
+// walks from one side of its fence to the other, round the fence's end.
+const desktop = {
+  demoMesh: "tiles 49 polygons 57",
+  levelMesh: "tiles 24 polygons 47",
+  walk: [[-3.24428, 0.01, -2.2089], [-1.04563, 0.01, -4.93195], [1.18926, 0.01, -5.54853], [3.17075, 0.01, -2.66344],
+    [4.87396, 0.01, -0.181032]],
+  left: 0.220587,  // metres of path still to go at the end
+};
+
+test("the page's navigation builds the desktop's nav meshes and walks round a wall as the desktop does", async () => {
+  const lines = ["load PhysicsDemo", "navmesh"];
+  for (let s = 0; s < desktop.walk.length; ++s) lines.push("step 1", "get Agent transform position");
+  lines.push("get Agent NavAgent remainingDistance", "prefs.set Level int 1", "load Level", "navmesh");
+  const a = await script(lines);
+  assert.equal(a[1], desktop.demoMesh, "the demo's nav mesh");
+  assert.equal(a[a.length - 1], desktop.levelMesh, "the first level's nav mesh");
+  // Detour in the page is another build of it than the desktop's, on other floating point:
+  // a millimetre apart after five seconds' walk is the same walk.
+  const walk = desktop.walk.map((_, s) => xyz(a[3 + s * 2]));
+  walk.forEach((at, s) => {
+    const want = desktop.walk[s];
+    assert.ok(Math.hypot(at[0] - want[0], at[2] - want[2]) < 0.005, `after ${s + 1} s the agent is at ${at}, not ${want}`);
+  });
+  // The fence stands along x = 0 for |z| < 5; a straight walk would keep to z = 0.
+  assert.ok(walk.some((at) => Math.abs(at[2]) > 5), `round the fence's end: ${JSON.stringify(walk)}`);
+  const left = Number(a[a.length - 4]);
+  assert.ok(Math.abs(left - desktop.left) < 0.005, `${left} m of path left, not ${desktop.left}`);
 });
 
 test("the bot plays a level in the page", async () => {

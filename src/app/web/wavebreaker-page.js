@@ -1,6 +1,6 @@
 // Sets up the module before the game's script runs: the canvas, the command line (the page's
-// ?args=... adds to it), the saved-progress folder on IndexedDB, and the copy back to IndexedDB
-// whenever the game commits a change.
+// ?args=... adds to it), the saved-progress folder on IndexedDB, the copy back to IndexedDB
+// whenever the game commits a change, and the navigation (Recast and Detour).
 "use strict";
 (function () {
   const saveDir = "/save";
@@ -10,6 +10,10 @@
   const extra = new URLSearchParams(location.search).get("args");
   let syncing = false;
   let again = false;
+  // Recast and Detour's WebAssembly build and the bridge the game's navigation calls, fetched
+  // while the game's own script and data load; the game starts once they are ready.
+  const navigation = Promise.all([import("./recast-navigation.wasm.js"), import("./recast-bridge.js")])
+    .then(([recast, bridge]) => recast.default().then((R) => bridge.makeNavBridge(R)));
 
   function keep(text) {
     lines.push(text);
@@ -47,6 +51,14 @@
       FS.syncfs(true, function (err) {
         if (err) keep("wavebreaker page: could not read IndexedDB: " + err);
         Module.removeRunDependency("wb-save");
+      });
+      Module.addRunDependency("wb-navigation");
+      navigation.then(function (nav) {
+        Module.wbNav = nav;
+        Module.removeRunDependency("wb-navigation");
+      }, function (err) {
+        keep("wavebreaker page: could not load the navigation: " + err);
+        Module.removeRunDependency("wb-navigation");
       });
     }],
     onRuntimeInitialized: function () {
