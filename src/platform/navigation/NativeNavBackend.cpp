@@ -14,6 +14,7 @@ namespace wb::navbackend {
 namespace {
 
 static_assert(sizeof(dtPolyRef) == sizeof(PolyRef));
+static_assert(sizeof(glm::vec3) == 3 * sizeof(float));  // corners are written as Detour's floats
 static_assert(kAnticipateTurns == DT_CROWD_ANTICIPATE_TURNS && kObstacleAvoidance == DT_CROWD_OBSTACLE_AVOIDANCE &&
               kSeparation == DT_CROWD_SEPARATION && kOptimizeVisibility == DT_CROWD_OPTIMIZE_VIS &&
               kOptimizeTopology == DT_CROWD_OPTIMIZE_TOPO);
@@ -236,15 +237,13 @@ glm::vec3 Crowd::closestPointOnPoly(PolyRef poly, glm::vec3 point) const {
   return point;
 }
 
-std::vector<glm::vec3> Crowd::straightPath(glm::vec3 from, glm::vec3 to, const std::vector<PolyRef>& polys,
-                                           int maxCorners) const {
-  std::vector<float> corners(std::size_t(maxCorners) * 3);
+void Crowd::straightPath(glm::vec3 from, glm::vec3 to, const std::vector<PolyRef>& polys, int maxCorners,
+                         std::vector<glm::vec3>& corners) const {
+  corners.resize(std::size_t(maxCorners));
   int n = 0;
-  impl->query->findStraightPath(&from.x, &to.x, polys.data(), int(polys.size()), corners.data(), nullptr, nullptr, &n,
+  impl->query->findStraightPath(&from.x, &to.x, polys.data(), int(polys.size()), &corners[0].x, nullptr, nullptr, &n,
                                 maxCorners);
-  std::vector<glm::vec3> out;
-  for (int i = 0; i < n; ++i) out.push_back(toGlm(&corners[std::size_t(i) * 3]));
-  return out;
+  corners.resize(std::size_t(n));
 }
 
 bool Crowd::makeCrowd(int agents, float maxAgentRadius) {
@@ -349,12 +348,16 @@ void Crowd::stopAgent(int agent) {
   ag.desiredSpeed = 0;
 }
 
-std::vector<glm::vec3> Crowd::corridorCorners(int agent, int maxCorners) const {
+void Crowd::corridorCorners(int agent, int maxCorners, std::vector<glm::vec3>& corners) const {
   const dtCrowdAgent& ag = *impl->crowd->getAgent(agent);
   const dtPathCorridor& c = ag.corridor;
-  if (c.getPathCount() == 0) return {};
-  std::vector<PolyRef> path(c.getPath(), c.getPath() + c.getPathCount());
-  return straightPath(toGlm(ag.npos), toGlm(c.getTarget()), path, maxCorners);
+  corners.resize(std::size_t(maxCorners));
+  int n = 0;
+  if (c.getPathCount() > 0) {
+    impl->query->findStraightPath(ag.npos, c.getTarget(), c.getPath(), c.getPathCount(), &corners[0].x, nullptr,
+                                  nullptr, &n, maxCorners);
+  }
+  corners.resize(std::size_t(n));
 }
 
 }  // namespace wb::navbackend

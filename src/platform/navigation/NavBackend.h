@@ -99,8 +99,9 @@ class Crowd {
   std::vector<PolyRef> findPath(PolyRef start, PolyRef end, glm::vec3 from, glm::vec3 to, int maxPolys,
                                 bool& partial) const;
   glm::vec3 closestPointOnPoly(PolyRef poly, glm::vec3 point) const;
-  std::vector<glm::vec3> straightPath(glm::vec3 from, glm::vec3 to, const std::vector<PolyRef>& polys,
-                                      int maxCorners) const;
+  // The corners into `corners` (kept by the caller, so that a walk each frame allocates nothing).
+  void straightPath(glm::vec3 from, glm::vec3 to, const std::vector<PolyRef>& polys, int maxCorners,
+                    std::vector<glm::vec3>& corners) const;
 
   // The crowd: (re)made with room for `agents`, with avoidance settings from coarse to fine
   // (velocity bias, adaptive divisions, rings and depth per setting). False when Detour fails.
@@ -127,8 +128,8 @@ class Crowd {
   void holdAgent(int agent, glm::vec3 position);
   // Zeroes the agent's velocities.
   void stopAgent(int agent);
-  // The corners of the agent's corridor from where it stands to its end.
-  std::vector<glm::vec3> corridorCorners(int agent, int maxCorners) const;
+  // The corners of the agent's corridor from where it stands to its end, into `corners`.
+  void corridorCorners(int agent, int maxCorners, std::vector<glm::vec3>& corners) const;
 
   struct Impl;
   std::unique_ptr<Impl> impl;

@@ -38,9 +38,11 @@ struct NavigationService::Impl {
   bool geometryDirty = true;
   bool obstaclesDirty = true;
   std::vector<NavObstacleBox> carved;
-  // Kept between frames so that the per-frame look at the obstacles allocates nothing.
+  // Kept between frames so that the per-frame look at the obstacles and at the agents' paths
+  // allocates nothing.
   std::vector<NavObstacleBox> obstacleScratch;
   std::vector<Component*> obstacleFound;
+  std::vector<glm::vec3> cornerScratch;
   std::unique_ptr<navbackend::Crowd> crowd;  // the query, and the crowd once made
   int capacity = 0;
   std::vector<Ref<NavAgent>> agents;  // in the order they were enabled
@@ -133,7 +135,7 @@ struct NavigationService::Impl {
     if (polys.empty()) return false;
     const bool reached = polys.back() == *endRef;
     if (!reached) end = crowd->closestPointOnPoly(polys.back(), end);
-    out.corners = crowd->straightPath(start, end, polys, kMaxCorners);
+    crowd->straightPath(start, end, polys, kMaxCorners, out.corners);
     const bool complete = onMesh && reached && !partial;
     out.status = complete ? NavPathStatus::Complete : NavPathStatus::Partial;
     return complete;
@@ -225,9 +227,10 @@ struct NavigationService::Impl {
     return true;
   }
 
-  float remaining(int index, glm::vec3 from) const {
+  float remaining(int index, glm::vec3 from) {
+    crowd->corridorCorners(index, kMaxCorners, cornerScratch);
     float length = 0.f;
-    for (glm::vec3 corner : crowd->corridorCorners(index, kMaxCorners)) {
+    for (glm::vec3 corner : cornerScratch) {
       length += glm::distance(from, corner);
       from = corner;
     }

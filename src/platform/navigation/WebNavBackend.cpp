@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 
 #include "navigation/NavBackend.h"
 
@@ -91,18 +92,10 @@ namespace wb::navbackend {
 namespace {
 
 
-std::vector<glm::vec3> points(const std::vector<float>& xyz, int count) {
-  std::vector<glm::vec3> out;
-  for (int i = 0; i < count; ++i) out.emplace_back(xyz[std::size_t(i) * 3], xyz[std::size_t(i) * 3 + 1], xyz[std::size_t(i) * 3 + 2]);
-  return out;
-}
-
-std::vector<float> packed(const AgentParams& p) {
-  return {p.radius,        p.height,
-          p.maxAcceleration, p.maxSpeed,
-          p.collisionQueryRange, p.pathOptimizationRange,
-          p.separationWeight, float(p.updateFlags),
-          float(p.obstacleAvoidanceType)};
+// In recast-bridge.js's order.
+std::array<float, 9> packed(const AgentParams& p) {
+  return {p.radius,         p.height,           p.maxAcceleration,     p.maxSpeed, p.collisionQueryRange,
+          p.pathOptimizationRange, p.separationWeight, float(p.updateFlags), float(p.obstacleAvoidanceType)};
 }
 
 }  // namespace
@@ -197,11 +190,11 @@ glm::vec3 Crowd::closestPointOnPoly(PolyRef poly, glm::vec3 point) const {
   return out;
 }
 
-std::vector<glm::vec3> Crowd::straightPath(glm::vec3 from, glm::vec3 to, const std::vector<PolyRef>& polys,
-                                           int maxCorners) const {
-  std::vector<float> corners(std::size_t(maxCorners) * 3);
-  const int n = wb_nav_straight_path(impl->id, &from.x, &to.x, polys.data(), int(polys.size()), maxCorners, corners.data());
-  return points(corners, n);
+void Crowd::straightPath(glm::vec3 from, glm::vec3 to, const std::vector<PolyRef>& polys, int maxCorners,
+                         std::vector<glm::vec3>& corners) const {
+  corners.resize(std::size_t(maxCorners));
+  corners.resize(std::size_t(
+      wb_nav_straight_path(impl->id, &from.x, &to.x, polys.data(), int(polys.size()), maxCorners, &corners[0].x)));
 }
 
 bool Crowd::makeCrowd(int agents, float maxAgentRadius) {
@@ -262,9 +255,9 @@ void Crowd::restartAgent(int agent, PolyRef poly, glm::vec3 position) {
 void Crowd::holdAgent(int agent, glm::vec3 position) { wb_nav_hold_agent(impl->id, agent, &position.x); }
 void Crowd::stopAgent(int agent) { wb_nav_stop_agent(impl->id, agent); }
 
-std::vector<glm::vec3> Crowd::corridorCorners(int agent, int maxCorners) const {
-  std::vector<float> corners(std::size_t(maxCorners) * 3);
-  return points(corners, wb_nav_corridor_corners(impl->id, agent, maxCorners, corners.data()));
+void Crowd::corridorCorners(int agent, int maxCorners, std::vector<glm::vec3>& corners) const {
+  corners.resize(std::size_t(maxCorners));
+  corners.resize(std::size_t(wb_nav_corridor_corners(impl->id, agent, maxCorners, &corners[0].x)));
 }
 
 }  // namespace wb::navbackend
