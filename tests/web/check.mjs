@@ -294,15 +294,29 @@ test("saved progress survives a reload", async () => {
 });
 
 // The desktop's answers to the same lines (`wavebreaker --headless --exec -`, Recast and Detour
-// linked in): the nav meshes' sizes, and where the physics demo's agent is each second as it
-// walks from one side of its fence to the other, round the fence's end.
+// linked in): the nav meshes' sizes; where the physics demo's agent is each second as it walks
+// from one side of its fence to the other, round the fence's end; and where it is as it is sent
+// back, its destination nudged (the end of its path slides), and it is moved by hand a little
+// (its path's start slides) and far (it starts afresh).
 const desktop = {
   demoMesh: "tiles 49 polygons 57",
   levelMesh: "tiles 24 polygons 47",
-  walk: [[-3.24428, 0.01, -2.2089], [-1.04563, 0.01, -4.93195], [1.18926, 0.01, -5.54853], [3.17075, 0.01, -2.66344],
-    [4.87396, 0.01, -0.181032]],
+  walk: [[-3.24428, -2.2089], [-1.04563, -4.93195], [1.18926, -5.54853], [3.17075, -2.66344], [4.87396, -0.181032]],
   left: 0.220587,  // metres of path still to go at the end
+  back: [[3.25819, 2.15848], [2.19686, 3.50452], [2.9855, -3.159], [0.773388, -5.259]],
+  backLeft: 9.52648,
 };
+
+// Detour in the page is another build of it than the desktop's, on other floating point: within
+// 5 mm after seconds of walking is the same walk (today they agree to six figures).
+function sameWalk(answers, want, what) {
+  const walk = answers.map(xyz);
+  walk.forEach((at, i) => {
+    const [x, z] = want[i];
+    assert.ok(Math.hypot(at[0] - x, at[2] - z) < 0.005, `${what} ${i + 1}: the agent is at ${at}, not ${x},_,${z}`);
+  });
+  return walk;
+}
 
 test("the page's navigation builds the desktop's nav meshes and walks round a wall as the desktop does", async () => {
   const lines = ["load PhysicsDemo", "navmesh"];
@@ -311,17 +325,22 @@ test("the page's navigation builds the desktop's nav meshes and walks round a wa
   const a = await script(lines);
   assert.equal(a[1], desktop.demoMesh, "the demo's nav mesh");
   assert.equal(a[a.length - 1], desktop.levelMesh, "the first level's nav mesh");
-  // Detour in the page is another build of it than the desktop's, on other floating point:
-  // a millimetre apart after five seconds' walk is the same walk.
-  const walk = desktop.walk.map((_, s) => xyz(a[3 + s * 2]));
-  walk.forEach((at, s) => {
-    const want = desktop.walk[s];
-    assert.ok(Math.hypot(at[0] - want[0], at[2] - want[2]) < 0.005, `after ${s + 1} s the agent is at ${at}, not ${want}`);
-  });
+  const walk = sameWalk(desktop.walk.map((_, s) => a[3 + s * 2]), desktop.walk, "second");
   // The fence stands along x = 0 for |z| < 5; a straight walk would keep to z = 0.
   assert.ok(walk.some((at) => Math.abs(at[2]) > 5), `round the fence's end: ${JSON.stringify(walk)}`);
   const left = Number(a[a.length - 4]);
   assert.ok(Math.abs(left - desktop.left) < 0.005, `${left} m of path left, not ${desktop.left}`);
+
+  const b = await script([
+    "load PhysicsDemo", "step 5",
+    "set Agent NavAgent destination -5,0,1", "step 0.5",
+    "set Agent NavAgent destination -5,0,1.3", "step 0.5", "get Agent transform position",
+    "set Agent transform position 3.28,0.01,2.13", "step 0.5", "get Agent transform position",
+    "set Agent transform position 3.5,0,-4.8", "step 0.5", "get Agent transform position",
+    "step 1.5", "get Agent transform position", "get Agent NavAgent remainingDistance",
+  ]);
+  sameWalk([b[6], b[9], b[12], b[14]], desktop.back, "step back");
+  assert.ok(Math.abs(Number(b[15]) - desktop.backLeft) < 0.005, `${b[15]} m of path left, not ${desktop.backLeft}`);
 });
 
 test("the bot plays a level in the page", async () => {

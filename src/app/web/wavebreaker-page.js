@@ -12,8 +12,13 @@
   let again = false;
   // Recast and Detour's WebAssembly build and the bridge the game's navigation calls, fetched
   // while the game's own script and data load; the game starts once they are ready.
+  // (A build without them, -DWB_DETOUR=OFF, has no such files and needs none.)
   const navigation = Promise.all([import("./recast-navigation.wasm.js"), import("./recast-bridge.js")])
-    .then(([recast, bridge]) => recast.default().then((R) => bridge.makeNavBridge(R)));
+    .then(([recast, bridge]) => recast.default().then((R) => bridge.makeNavBridge(R)))
+    .catch(function (err) {
+      keep("wavebreaker page: no navigation module: " + err);
+      return null;
+    });
 
   function keep(text) {
     lines.push(text);
@@ -54,10 +59,7 @@
       });
       Module.addRunDependency("wb-navigation");
       navigation.then(function (nav) {
-        Module.wbNav = nav;
-        Module.removeRunDependency("wb-navigation");
-      }, function (err) {
-        keep("wavebreaker page: could not load the navigation: " + err);
+        if (nav) Module.wbNav = nav;
         Module.removeRunDependency("wb-navigation");
       });
     }],
