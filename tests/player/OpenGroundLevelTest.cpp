@@ -1,5 +1,5 @@
-// The shipped level with the browser's navigation (the open-ground stand-in, linked into this
-// test in place of the Detour service): enemies walk up to the fighter, a knock-down's throw
+// The shipped level with the navigation of a build without Recast and Detour (the open-ground
+// stand-in, linked into this test in place of the Detour service): enemies walk up to the fighter, a knock-down's throw
 // puts them back on the ground where blows reach them again, and a tap on the punch button
 // that lands and lifts between two frames still punches.
 #include "ShippedLevel.h"

@@ -1,8 +1,8 @@
-// Navigation for a build without Recast and Detour (the browser's: no source of them can be
-// had there). The ground counts as open: a mesh has no tiles, paths are straight lines, and
-// agents walk straight at their speed, with no avoidance and no obstacles carved. Agents stand
-// on the walkable surface under them, as Detour's do on its polygons: a fighter is a kinematic
-// body that nothing else brings down after a shove has thrown it up.
+// Navigation for a build without Recast and Detour (-DWB_DETOUR=OFF). The ground counts as
+// open: a mesh has no tiles, paths are straight lines, and agents walk straight at their speed,
+// with no avoidance and no obstacles carved. Agents stand on the walkable surface under them, as
+// Detour's do on its polygons: a fighter is a kinematic body that nothing else brings down after
+// a shove has thrown it up.
 #include <algorithm>
 #include <array>
 #include <cmath>
