@@ -30,6 +30,10 @@ export function makeNavBridge(R) {
   const count = new R.IntRef();
   const visited = new R.UnsignedIntArray();
   const agentParams = new R.dtCrowdAgentParams();
+  const pathScratch = new R.UnsignedIntArray();
+  const cornerScratch = new R.FloatArray();
+  const cornerFlags = new R.UnsignedCharArray();
+  const cornerRefs = new R.UnsignedIntArray();
 
   const ok = (status) => detour.statusSucceed(status);
   const vec = (v) => [v.get_x(), v.get_y(), v.get_z()];
@@ -37,11 +41,6 @@ export function makeNavBridge(R) {
     out[0] = v[0];
     out[1] = v[1];
     out[2] = v[2];
-  };
-  const uintArray = (values, n) => {
-    const a = new R.UnsignedIntArray();
-    a.copy(values, n);
-    return a;
   };
 
   // A crowd agent's members the interface leaves out (DetourCrowd.h, DetourPathCorridor.h; a
@@ -171,7 +170,7 @@ export function makeNavBridge(R) {
       const m = meshes.get(id);
       if (!m) return;
       m.nav.destroy();
-      m.verts.free();
+      R.destroy(m.verts);
       meshes.delete(id);
     },
 
@@ -197,9 +196,10 @@ export function makeNavBridge(R) {
       areas.copy(new Uint8Array(ntris), ntris);  // all unwalkable until marked
       const solid = rc.allocHeightfield();
       let compact = null, contours = null, polys = null, detail = null;
+      // (Destroying one of the package's arrays frees its data too.)
       const free = () => {
-        tris.free();
-        areas.free();
+        R.destroy(tris);
+        R.destroy(areas);
         if (solid) rc.freeHeightfield(solid);
         if (compact) rc.freeCompactHeightfield(compact);
         if (contours) rc.freeContourSet(contours);
@@ -230,7 +230,7 @@ export function makeNavBridge(R) {
           const hull = new R.FloatArray();
           hull.copy(carves.subarray(at + 3, at + 3 + n * 3), n * 3);
           rc.markConvexPolyArea(ctx, hull, n, bottom, top, rc.NULL_AREA, compact);
-          hull.free();
+          R.destroy(hull);
           at += 3 + n * 3;
         }
         if (!rc.erodeWalkableArea(ctx, walkableRadius, compact)) return rows;
@@ -273,8 +273,10 @@ export function makeNavBridge(R) {
         const made = builder.createNavMeshData(params);
         R.destroy(params);
         if (made.get_success()) {
+          // The mesh owns the tile's data once it takes it; the array holding it goes.
           const data = made.get_navMeshData();
-          if (!ok(m.nav.addTile(data, R.DT_TILE_FREE_DATA, 0, ref))) data.free();
+          if (ok(m.nav.addTile(data, R.DT_TILE_FREE_DATA, 0, ref))) data.set_isView(true);
+          R.destroy(data);
         }
         R.destroy(made);
         return rows;
@@ -331,15 +333,13 @@ export function makeNavBridge(R) {
     // The polygons, into `out`; their count, and `partial[0]` set when the search ended short.
     findPath(id, start, end, from, to, maxPolys, out, partial) {
       const c = crowds.get(id);
-      const path = new R.UnsignedIntArray();
-      const status = c.query.findPath(start, end, Array.from(from), Array.from(to), c.filter, path, maxPolys);
+      const status = c.query.findPath(start, end, Array.from(from), Array.from(to), c.filter, pathScratch, maxPolys);
       partial[0] = detour.statusDetail(status, detour.PARTIAL_RESULT) ? 1 : 0;
       let n = 0;
       if (!detour.statusFailed(status)) {
-        n = Math.min(path.get_size(), maxPolys);
-        for (let i = 0; i < n; ++i) out[i] = path.get(i);
+        n = Math.min(pathScratch.get_size(), maxPolys);
+        for (let i = 0; i < n; ++i) out[i] = pathScratch.get(i);
       }
-      path.free();
       return n;
     },
 
@@ -352,15 +352,12 @@ export function makeNavBridge(R) {
     // The corners, x, y, z each, into `out`; their count.
     straightPath(id, from, to, polys, maxCorners, out) {
       const c = crowds.get(id);
-      const path = uintArray(polys, polys.length);
-      const corners = new R.FloatArray();
-      const flags = new R.UnsignedCharArray();
-      const refs = new R.UnsignedIntArray();
+      pathScratch.copy(polys, polys.length);
       count.set_value(0);
-      c.query.findStraightPath(Array.from(from), Array.from(to), path, corners, flags, refs, count, maxCorners, 0);
+      c.query.findStraightPath(Array.from(from), Array.from(to), pathScratch, cornerScratch, cornerFlags, cornerRefs, count,
+        maxCorners, 0);
       const n = Math.min(count.get_value(), maxCorners);
-      for (let i = 0; i < n * 3; ++i) out[i] = corners.get(i);
-      for (const a of [path, corners, flags, refs]) a.free();
+      for (let i = 0; i < n * 3; ++i) out[i] = cornerScratch.get(i);
       return n;
     },
 
