@@ -8,7 +8,6 @@
 
 #include "navigation/NavBackend.h"
 
-// clang-format off
 EM_JS(int, wb_nav_mesh_create, (const float* verts, int floats, const float* origin, float tileWorld, int maxTiles,
                                 int maxPolys), {
   return Module.wbNav.meshCreate(HEAPF32.subarray(verts >> 2, (verts >> 2) + floats),
@@ -86,7 +85,6 @@ EM_JS(void, wb_nav_stop_agent, (int crowd, int agent), { Module.wbNav.stopAgent(
 EM_JS(int, wb_nav_corridor_corners, (int crowd, int agent, int maxCorners, float* out), {
   return Module.wbNav.corridorCorners(crowd, agent, maxCorners, HEAPF32.subarray(out >> 2, (out >> 2) + maxCorners * 3));
 });
-// clang-format on
 
 namespace wb::navbackend {
 namespace {
@@ -94,8 +92,8 @@ namespace {
 
 // In recast-bridge.js's order.
 std::array<float, 9> packed(const AgentParams& p) {
-  return {p.radius,         p.height,           p.maxAcceleration,     p.maxSpeed, p.collisionQueryRange,
-          p.pathOptimizationRange, p.separationWeight, float(p.updateFlags), float(p.obstacleAvoidanceType)};
+  return {p.radius, p.height, p.maxAcceleration, p.maxSpeed, p.collisionQueryRange, p.pathOptimizationRange,
+          p.separationWeight, float(p.updateFlags), float(p.obstacleAvoidanceType)};
 }
 
 }  // namespace
