@@ -143,6 +143,10 @@ void MeleeCombatInput::physicsStep() {
     stateInfo = anim->sample(0);
     stateInfo5 = anim->sample(5);
     speed = anim->getFloat("InputMagnitude");
+    // A hit reaction holds the player still from its first event to its last; a move started
+    // over it (a throw, a super move) leaves the reaction before that last event and would hold
+    // the player for good. Once the full-body layer rests again no reaction is under way.
+    if (isPlayerReacting && stateInfo5.isName("Null") && !anim->inTransition(5)) playerReactingFalse();
   }
   UpdateMeleeAnimations();
   UpdateAttackBehaviour();

@@ -94,6 +94,44 @@ TEST_F(EnemyStrikes, AStrikeOutOfReachOrOnAFallenPlayerDoesNothing) {
   EXPECT_EQ(hp().health, 100);
 }
 
+// A move the player starts over its hit reaction cuts the reaction short of the event that ends
+// it; the player must still walk again once the move is over.
+struct CutReaction {
+  const char* name;
+  const char* key;   // what the player presses while reacting
+  const char* move;  // the full-body move that takes over from the reaction
+  int enemyHealth;
+};
+
+class ReactionCutShort : public EnemyStrikes, public ::testing::WithParamInterface<CutReaction> {};
+
+TEST_P(ReactionCutShort, ThePlayerMovesAgainAfterTheMoveThatCutItShort) {
+  const CutReaction& c = GetParam();
+  load(enemy("Grunt", "Unarmed", 0, 1));
+  EnemyAI_2& b = striker("Grunt");
+  health("Grunt")->health = c.enemyHealth;
+  b.Check4Hit(hit(10, false));
+  frames(15);  // the shove's hop is over and the player stands again
+  ASSERT_TRUE(player().stateInfo5.isName("Hit2"));
+  ASSERT_TRUE(player().isPlayerReacting);
+  Input::current()->pressOnce(c.key);
+  frames(3);
+  ASSERT_TRUE(player().stateInfo5.isName(c.move) || player().anim->nextSample(5).isName(c.move))
+      << player().stateInfo5.name();
+  step(5);
+  ASSERT_TRUE(player().stateInfo5.isName("Null")) << player().stateInfo5.name();
+  EXPECT_FALSE(player().isPlayerReacting);
+  const float z = player().object().position().z;
+  Input::current()->hold("Vertical", -1);
+  step(1);
+  EXPECT_LT(player().object().position().z, z - 0.5f) << "the player walks away from where the move ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, ReactionCutShort,
+                         ::testing::Values(CutReaction{"Throw", "H", "Throw_Right", 100},
+                                           CutReaction{"SuperPunch", "Mouse0", "Superpunch", 5}),
+                         [](const ::testing::TestParamInfo<CutReaction>& i) { return std::string(i.param.name); });
+
 TEST_F(EnemyStrikes, ABossKeepsItsTurnWhileThePlayerReactsButNotDuringASuperMove) {
   load(enemy("BossOne", "Boss", 0, 1, R"({"enabled": false})", R"("Boss": {})") + "," +
        enemy("Grunt", "Unarmed", 3, 3, R"({"enabled": false})"));
