@@ -144,6 +144,30 @@ struct NavMesh::Impl {
     z1 = bmin.z + float(tz + 1) * tileWorld + grow;
   }
 
+  // The footprints that reach into a tile.
+  std::vector<Footprint> reaching(int tx, int tz, const std::vector<Footprint>& footprints) const {
+    float x0, z0, x1, z1;
+    tileRect(tx, tz, x0, z0, x1, z1, borderWorld());
+    std::vector<Footprint> here;
+    for (const Footprint& f : footprints) {
+      if (f.maxX < x0 || f.minX > x1 || f.maxZ < z0 || f.minZ > z1) continue;
+      here.push_back(f);
+    }
+    return here;
+  }
+
+  // What those footprints carve into the tile as its floor stands now; false when that floor
+  // is not known (the prints of an unknown floor are left out).
+  bool carvesOf(std::size_t tile, const std::vector<Footprint>& here, std::vector<CarvedPrint>& carves) const {
+    bool known = true;
+    for (const Footprint& f : here) {
+      const auto print = carvedPrint(f, floors[tile]);
+      known = known && print;
+      if (print) carves.push_back(*print);
+    }
+    return known;
+  }
+
   // Builds one tile from scratch, with the obstacles that reach into it, and swaps it in.
   void buildTile(int tx, int tz, const std::vector<Footprint>& obstacles) {
     const NavBuildSettings& s = geometry.settings;
@@ -202,7 +226,14 @@ struct NavMesh::Impl {
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 
-std::shared_ptr<NavMesh> NavMesh::build(NavGeometry geometry) {
+std::vector<Footprint> footprints(const std::vector<NavObstacleBox>& obstacles) {
+  std::vector<Footprint> out;
+  out.reserve(obstacles.size());
+  for (const NavObstacleBox& b : obstacles) out.push_back(footprint(b));
+  return out;
+}
+
+std::shared_ptr<NavMesh> NavMesh::build(NavGeometry geometry, const std::vector<NavObstacleBox>& obstacles) {
   std::shared_ptr<NavMesh> mesh(new NavMesh());
   Impl& m = *mesh->impl_;
   NavBuildSettings& s = geometry.settings;
@@ -264,8 +295,15 @@ std::shared_ptr<NavMesh> NavMesh::build(NavGeometry geometry) {
   if (!m.tiles) return mesh;
   m.carved.assign(std::size_t(m.tilesX * m.tilesZ), {});
   m.floors.assign(std::size_t(m.tilesX * m.tilesZ), {});
+  const std::vector<Footprint> prints = footprints(obstacles);
   for (int z = 0; z < m.tilesZ; ++z) {
-    for (int x = 0; x < m.tilesX; ++x) m.buildTile(x, z, {});
+    for (int x = 0; x < m.tilesX; ++x) {
+      const std::vector<Footprint> here = m.reaching(x, z, prints);
+      m.buildTile(x, z, here);
+      // The floor is known only once built, and carving does not change it: what is recorded
+      // is what applyObstacles, finding the tile built bare, would record on carving it.
+      m.carvesOf(std::size_t(z * m.tilesX + x), here, m.carved[std::size_t(z * m.tilesX + x)]);
+    }
   }
   return mesh;
 }
@@ -279,26 +317,14 @@ int NavMesh::polygonCount() const { return impl_->tiles ? impl_->tiles->polygonC
 int NavMesh::applyObstacles(const std::vector<NavObstacleBox>& obstacles) {
   Impl& m = *impl_;
   if (!m.tiles) return 0;
-  std::vector<Footprint> footprints;
-  footprints.reserve(obstacles.size());
-  for (const NavObstacleBox& b : obstacles) footprints.push_back(footprint(b));
-  const float grow = m.borderWorld();
+  const std::vector<Footprint> prints = footprints(obstacles);
   int rebuilt = 0;
   for (int z = 0; z < m.tilesZ; ++z) {
     for (int x = 0; x < m.tilesX; ++x) {
-      float x0, z0, x1, z1;
-      m.tileRect(x, z, x0, z0, x1, z1, grow);
-      std::vector<Footprint> here;
-      std::vector<CarvedPrint> carves;
       const std::size_t tile = std::size_t(z * m.tilesX + x);
-      bool known = true;
-      for (const Footprint& f : footprints) {
-        if (f.maxX < x0 || f.minX > x1 || f.maxZ < z0 || f.minZ > z1) continue;
-        here.push_back(f);
-        const auto print = m.carvedPrint(f, m.floors[tile]);
-        known = known && print;
-        if (print) carves.push_back(*print);
-      }
+      const std::vector<Footprint> here = m.reaching(x, z, prints);
+      std::vector<CarvedPrint> carves;
+      const bool known = m.carvesOf(tile, here, carves);
       auto& was = m.carved[tile];
       if (known && carves == was) continue;
       m.buildTile(x, z, here);

@@ -19,9 +19,11 @@ class TileMesh;
 
 class NavMesh {
  public:
-  // Builds every tile; safe on any thread (the geometry is the only input). Returns a mesh
-  // even for empty geometry: one without polygons, where nothing can walk.
-  static std::shared_ptr<NavMesh> build(NavGeometry geometry);
+  // Builds every tile; safe on any thread (the geometry and obstacles are the only input).
+  // Returns a mesh even for empty geometry: one without polygons, where nothing can walk.
+  // `obstacles` are carved in as the tiles are made, as applyObstacles would carve them just
+  // after, so that a scene's walls do not make each tile they stand in twice.
+  static std::shared_ptr<NavMesh> build(NavGeometry geometry, const std::vector<NavObstacleBox>& obstacles = {});
   ~NavMesh();
   NavMesh(const NavMesh&) = delete;
   NavMesh& operator=(const NavMesh&) = delete;

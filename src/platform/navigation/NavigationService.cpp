@@ -57,7 +57,9 @@ struct NavigationService::Impl {
 
   // Mesh ------------------------------------------------------------------------------------
 
-  void ensureMesh() {
+  // `carving`: the caller syncs the obstacles straight after, so the mesh is built with them
+  // in (the same tiles, each made once rather than bare and then again).
+  void ensureMesh(bool carving = false) {
     if (!geometryDirty || !Engine::exists()) return;
     geometryDirty = false;
     NavGeometry geometry = collectNavGeometry(Engine::current().world());
@@ -66,7 +68,9 @@ struct NavigationService::Impl {
       return;
     }
     if (mesh && mesh->fingerprint() == geometry.fingerprint()) return;
-    attach(NavMesh::build(std::move(geometry)));
+    if (carving) gatherObstacles(obstacleScratch);
+    else obstacleScratch.clear();
+    attach(NavMesh::build(std::move(geometry), obstacleScratch));
   }
 
   void attach(std::shared_ptr<NavMesh> next) {
@@ -90,18 +94,21 @@ struct NavigationService::Impl {
     }
   }
 
+  void gatherObstacles(std::vector<NavObstacleBox>& now) {
+    now.clear();
+    if (!Engine::exists()) return;
+    obstacleFound.clear();
+    Engine::current().world().collect(typeOf<NavObstacle>(), false, obstacleFound);
+    for (const Component* c : obstacleFound) {
+      const auto& o = static_cast<const NavObstacle&>(*c);
+      if (o.enabled()) o.appendBoxes(now);
+    }
+  }
+
   void syncObstacles() {
     if (!mesh) return;
     std::vector<NavObstacleBox>& now = obstacleScratch;
-    now.clear();
-    if (Engine::exists()) {
-      obstacleFound.clear();
-      Engine::current().world().collect(typeOf<NavObstacle>(), false, obstacleFound);
-      for (const Component* c : obstacleFound) {
-        const auto& o = static_cast<const NavObstacle&>(*c);
-        if (o.enabled()) o.appendBoxes(now);
-      }
-    }
+    gatherObstacles(now);
     bool changed = obstaclesDirty || now.size() != carved.size();
     for (std::size_t i = 0; !changed && i < now.size(); ++i) changed = !nearlySame(now[i], carved[i]);
     obstaclesDirty = false;
@@ -238,7 +245,7 @@ struct NavigationService::Impl {
   }
 
   void advance() {
-    ensureMesh();
+    ensureMesh(true);
     syncObstacles();
     std::erase_if(agents, [](const Ref<NavAgent>& a) { return !a; });
     if (!hasCrowd()) {
@@ -329,13 +336,13 @@ void NavigationService::rebuild() {
 }
 
 std::shared_ptr<NavMesh> NavigationService::mesh() {
-  impl_->ensureMesh();
+  impl_->ensureMesh(true);
   impl_->syncObstacles();
   return impl_->mesh;
 }
 
 bool NavigationService::calculatePath(glm::vec3 from, glm::vec3 to, NavPath& path) {
-  impl_->ensureMesh();
+  impl_->ensureMesh(true);
   impl_->syncObstacles();
   return impl_->path(from, to, path);
 }

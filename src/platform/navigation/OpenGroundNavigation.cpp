@@ -64,7 +64,7 @@ struct NavMesh::Impl {
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 
-std::shared_ptr<NavMesh> NavMesh::build(NavGeometry geometry) {
+std::shared_ptr<NavMesh> NavMesh::build(NavGeometry geometry, const std::vector<NavObstacleBox>&) {
   std::shared_ptr<NavMesh> mesh(new NavMesh());
   mesh->impl_->fingerprint = geometry.fingerprint();
   mesh->impl_->geometry = std::move(geometry);

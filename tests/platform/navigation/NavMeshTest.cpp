@@ -153,6 +153,31 @@ TEST_F(NavMeshTest, AgentSettingsNoVoxelGridHoldsAreBroughtInsideAndSaySo) {
   }
 }
 
+// A mesh built with its obstacles in must be the mesh built bare and then carved: the same
+// polygons, and a record of what each tile's obstacles carved that the next carving pass finds
+// current (nothing rebuilt) until an obstacle moves, and then the same tiles rebuilt.
+TEST_F(NavMeshTest, AMeshBuiltWithItsObstaclesIsTheBareMeshCarved) {
+  const glm::quat still(1, 0, 0, 0);
+  NavGeometry geometry;
+  geometry.addBox({0, -0.5f, 0}, still, {20, 0.5f, 20});
+  const std::vector<NavObstacleBox> fences{{{0, 1, 0}, still, {0.15f, 1, 20}}, {{6, 1, 6}, still, {2, 1, 0.15f}}};
+  std::vector<NavObstacleBox> moved = fences;
+  moved[1].center.x = -6;
+
+  std::shared_ptr<NavMesh> bare = NavMesh::build(geometry);
+  const int bareRebuilt = bare->applyObstacles(fences);
+  ASSERT_GT(bareRebuilt, 0);
+  std::shared_ptr<NavMesh> carved = NavMesh::build(geometry, fences);
+  EXPECT_EQ(carved->polygonCount(), bare->polygonCount());
+  EXPECT_EQ(carved->tileCount(), bare->tileCount());
+  EXPECT_EQ(carved->applyObstacles(fences), 0);
+  EXPECT_EQ(bare->applyObstacles(fences), 0);
+  const int bareMoved = bare->applyObstacles(moved);
+  ASSERT_GT(bareMoved, 0);
+  EXPECT_EQ(carved->applyObstacles(moved), bareMoved);
+  EXPECT_EQ(carved->polygonCount(), bare->polygonCount());
+}
+
 TEST_F(NavMeshTest, AMeshBuiltOnAnotherThreadFromAParsedSceneIsTakenAsItIs) {
   registerPhysicsTypes();
   registerNavigationTypes();
