@@ -10,6 +10,39 @@
 #include "core/SceneObject.h"
 
 namespace wb {
+namespace {
+
+// Places anchors by their parent's frame, inverted once for all the anchors below one parent
+// (mostly the fighter itself) where setPosition and setRotation would invert it for each. It is
+// inverted again once the parent has changed: reading its matrix and turn here makes any later
+// change of it or above it count in its pose version.
+class ParentFrame {
+ public:
+  void place(SceneObject& o, glm::vec3 world, glm::quat turn) {
+    SceneObject* parent = o.parent();
+    if (!parent) {
+      o.setPosition(world);
+      o.setRotation(turn);
+      return;
+    }
+    if (parent != of_ || parent->poseVersion() != version_) {
+      inverse_ = glm::inverse(parent->worldMatrix());
+      inverseTurn_ = glm::inverse(parent->rotation());
+      of_ = parent;
+      version_ = parent->poseVersion();
+    }
+    o.setLocalPosition(glm::vec3(inverse_ * glm::vec4(world, 1.f)));
+    o.setLocalRotation(inverseTurn_ * glm::normalize(turn));
+  }
+
+ private:
+  const SceneObject* of_ = nullptr;
+  std::uint64_t version_ = 0;
+  glm::mat4 inverse_{1.f};
+  glm::quat inverseTurn_{1.f, 0.f, 0.f, 0.f};
+};
+
+}  // namespace
 
 void SkinnedModel::findAnchors() {
   anchors_.clear();
@@ -62,11 +95,12 @@ void SkinnedModel::refresh() {
   if (anchors_.empty()) return;
   const glm::mat4 toWorld = modelToWorld();
   const glm::quat turn = object().rotation();
+  ParentFrame frame;
   for (const Anchor& a : anchors_) {
     BoneAnchor* anchor = a.anchor.get();
     const glm::mat4& bone = bones_[std::size_t(a.bone)];
-    anchor->object().setPosition(glm::vec3(toWorld * bone * glm::vec4(anchor->offset, 1.f)));
-    anchor->object().setRotation(turn * glm::normalize(glm::quat_cast(glm::mat3(bone))));
+    frame.place(anchor->object(), glm::vec3(toWorld * bone * glm::vec4(anchor->offset, 1.f)),
+                turn * glm::normalize(glm::quat_cast(glm::mat3(bone))));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "AnimationFixture.h"
 #include "animation/GltfImport.h"
 #include "animation/Model.h"
+#include "animation/SkinnedModel.h"
 #include "content/AssetLibrary.h"
 
 namespace wb::test {
@@ -165,6 +166,7 @@ class SkeletalPose : public AnimationFixture {
     model->clips.push_back(clipOf("Raise", 2.0, {{0.f, aboutX(60)}}));
     AssetLibrary::shared().put("test/Arm.gltf", model);
     skeleton = model->skeleton;
+    arm = model;
   }
   ~SkeletalPose() override { AssetLibrary::shared().clear(); }
 
@@ -175,6 +177,7 @@ class SkeletalPose : public AnimationFixture {
   }
 
   Skeleton skeleton;
+  std::shared_ptr<Model> arm;
 };
 
 constexpr const char* kArm = R"({
@@ -227,6 +230,36 @@ TEST_F(SkeletalPose, AFurtherLayerIsLaidOverByItsWeightAndAnEmptyStateCoversNoth
   EXPECT_NEAR(armAngle(a), 10.f, 0.5f);  // half way from -40 to 60
   a.setLayerWeight(1, 1.f);
   EXPECT_NEAR(armAngle(a), 60.f, 1e-2);
+}
+
+// Anchors share their parent's inverted frame; one below another anchor, and one after it
+// below the fighter again, must still land on their bones as the parent stands at that moment.
+TEST_F(SkeletalPose, AnchorsBelowTheFighterAndBelowAnotherAnchorLandOnTheirBones) {
+  Animator& a = animator(kArm);
+  SceneObject& fighter = a.object();
+  fighter.setPosition({3, 1, -2});
+  fighter.setRotation(glm::angleAxis(glm::radians(70.f), glm::vec3(0, 1, 0)));
+  fighter.setLocalScale(glm::vec3(1.5f));
+  SkinnedModel* model = fighter.add<SkinnedModel>();
+  model->model = arm;
+  auto anchorOn = [&](const char* name, SceneObject* parent, const char* bone, glm::vec3 offset) {
+    SceneObject& o = world().create(name, parent);
+    BoneAnchor* b = o.add<BoneAnchor>();
+    b->bone = bone;
+    b->offset = offset;
+    return b;
+  };
+  BoneAnchor* hand = anchorOn("Hand", &fighter, "arm", {0, 0.5f, 0});
+  BoneAnchor* grip = anchorOn("Grip", &hand->object(), "arm", {0.2f, 0.9f, 0.1f});
+  BoneAnchor* hip = anchorOn("Hip", &fighter, "hips", {0.3f, 0, 0});
+  step(0.5);  // the arm swung 45 degrees: the hand has left where it was made
+  const int armBone = arm->skeleton.find("arm"), hipsBone = arm->skeleton.find("hips");
+  for (auto [b, bone] : {std::pair{hand, armBone}, std::pair{grip, armBone}, std::pair{hip, hipsBone}}) {
+    SCOPED_TRACE(b->object().name());
+    EXPECT_LT(glm::distance(b->object().position(), model->bonePoint(bone, b->offset)), 1e-4f);
+    const glm::quat turn = fighter.rotation() * glm::quat_cast(glm::mat3(model->boneMatrices()[std::size_t(bone)]));
+    EXPECT_GT(std::abs(glm::dot(b->object().rotation(), glm::normalize(turn))), 1.f - 1e-5f);
+  }
 }
 
 TEST(ControllerClips, AClipReferenceThatNamesNothingIsReportedWithItsPointer) {
