@@ -8,8 +8,10 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
+#include "core/StringHash.h"
 #include "input/Keys.h"
 #include "ui/Pointer.h"
 
@@ -61,11 +63,12 @@ struct Input::Impl {
   std::vector<InputEvent> afterNext;  // ... and of taps queued since
   std::function<void(std::int64_t, const InputEvent&)> recorder;
 
-  // Keys, by index.
-  std::vector<bool> deviceKey = std::vector<bool>(std::size_t(keys::count()), false);
-  std::vector<bool> latchedKey = std::vector<bool>(std::size_t(keys::count()), false);  // went down this poll
-  std::vector<bool> scriptKey = std::vector<bool>(std::size_t(keys::count()), false);
-  std::vector<bool> scriptKeyOnce = std::vector<bool>(std::size_t(keys::count()), false);
+  // Keys, by index; bytes rather than bits, as every key is read on every poll.
+  using KeyFlags = std::vector<unsigned char>;
+  KeyFlags deviceKey = KeyFlags(std::size_t(keys::count()), false);
+  KeyFlags latchedKey = KeyFlags(std::size_t(keys::count()), false);  // went down this poll
+  KeyFlags scriptKey = KeyFlags(std::size_t(keys::count()), false);
+  KeyFlags scriptKeyOnce = KeyFlags(std::size_t(keys::count()), false);
   std::vector<State> keyState = std::vector<State>(std::size_t(keys::count()));
   bool mouse0ToGame = false;  // the left button's press did not land on the UI
 
@@ -85,7 +88,9 @@ struct Input::Impl {
   glm::vec2 mouseDelta{0.f};
   float wheel = 0.f;
 
-  std::map<std::string, State, std::less<>> named;  // never shrinks: ResolvedRule points into it
+  // Never shrinks: ResolvedRule points into it. Hashed, as every fighter reads inputs by name
+  // each frame; nothing depends on its order, each state being updated on its own.
+  std::unordered_map<std::string, State, StringHash, std::equal_to<>> named;
   std::vector<ResolvedRule> resolved;
   std::uint64_t resolvedRevision = ~std::uint64_t(0);
 

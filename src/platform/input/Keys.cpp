@@ -6,19 +6,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/StringHash.h"
+
 namespace wb::keys {
 namespace {
 
 // Looked up by name several times a frame for every binding a fighter checks: hashed, and by
 // string_view without building a string.
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 struct Table {
   std::vector<std::string> names;
-  std::unordered_map<std::string, int, NameHash, std::equal_to<>> index;
+  std::unordered_map<std::string, int, StringHash, std::equal_to<>> index;
   Table() {
     auto add = [&](std::string n) {
       index.emplace(n, int(names.size()));
@@ -49,8 +46,9 @@ const Table& table() {
 int count() { return int(table().names.size()); }
 
 std::optional<int> find(std::string_view name) {
-  auto it = table().index.find(name);
-  if (it == table().index.end()) return std::nullopt;
+  const Table& t = table();
+  auto it = t.index.find(name);
+  if (it == t.index.end()) return std::nullopt;
   return it->second;
 }
 
