@@ -44,13 +44,16 @@ const NamedCall* callTo(const Button& b, std::string_view operation, std::option
   return nullptr;
 }
 
-// The first shown, pressable button on screen that calls `operation` (with that number). A
-// button shrunk to nothing (a panel tweened away but left active) is not there for a person.
-Button* buttonCalling(std::string_view operation, std::optional<int> number = {}) {
-  for (Button* b : world().findAll<Button>()) {
+// Of `buttons` (the world's, found once for all the presses a look at the screen tries), the
+// first shown, pressable one that calls `operation` (with that number). A button shrunk to
+// nothing (a panel tweened away but left active) is not there for a person.
+Button* buttonCalling(const std::vector<Button*>& buttons, std::string_view operation,
+                      std::optional<int> number = {}) {
+  for (Button* b : buttons) {
+    if (!callTo(*b, operation, number)) continue;
     const ScreenArea area = b->area();
     if (area.width <= 0 || area.height <= 0) continue;
-    if (b->whyNotClickable().empty() && callTo(*b, operation, number)) return b;
+    if (b->whyNotClickable().empty()) return b;
   }
   return nullptr;
 }
@@ -219,8 +222,9 @@ void Bot::atMenu(Controls& c) {
   // On the way to the level buttons: from the main panel to the fighters, and on with the
   // fighter shown. A few presses at most; a menu without the way goes the menu's way below.
   if (menuPresses_ < 3) {
+    const std::vector<Button*> buttons = world().findAll<Button>();
     for (const Press& p : towardLevels) {
-      if (Button* b = buttonCalling(p.operation, p.number)) {
+      if (Button* b = buttonCalling(buttons, p.operation, p.number)) {
         if (clickSoon(c, b)) ++menuPresses_;
         return;
       }
@@ -232,8 +236,9 @@ void Bot::atMenu(Controls& c) {
 }
 
 void Bot::leave(Controls& c, GameManager* game) {
-  Button* home = buttonCalling("LevelCompletePanel", 1);
-  if (!home) home = buttonCalling("LevelFailedPanel", 1);
+  const std::vector<Button*> buttons = world().findAll<Button>();
+  Button* home = buttonCalling(buttons, "LevelCompletePanel", 1);
+  if (!home) home = buttonCalling(buttons, "LevelFailedPanel", 1);
   if (!(home && c.click(*home))) {
     if (game) c.openMenu();
   }
@@ -257,8 +262,9 @@ void Bot::playing(Controls& c, GameManager& game) {
 }
 
 bool Bot::screens(Controls& c, GameManager&) {
+  const std::vector<Button*> buttons = world().findAll<Button>();
   for (const Press& p : getOnButtons) {
-    if (Button* b = buttonCalling(p.operation, p.number)) {
+    if (Button* b = buttonCalling(buttons, p.operation, p.number)) {
       clickSoon(c, b);
       return true;
     }
