@@ -8,13 +8,8 @@
 namespace wb {
 namespace {
 
-struct Slot {
-  Tracked* target = nullptr;
-  std::uint32_t generation = 1;
-};
-
 struct Table {
-  std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 stays empty: it is the null handle
+  std::vector<detail::HandleSlot> slots = std::vector<detail::HandleSlot>(1);  // slot 0 stays empty: it is the null handle
   std::vector<std::uint32_t> free;
 };
 
@@ -34,6 +29,8 @@ Tracked::Tracked() {
   } else {
     index = static_cast<std::uint32_t>(t.slots.size());
     t.slots.emplace_back();
+    slots_ = t.slots.data();
+    slotCount_ = t.slots.size();
   }
   t.slots[index].target = this;
   handle_ = {index, t.slots[index].generation};
@@ -41,20 +38,11 @@ Tracked::Tracked() {
 
 Tracked::~Tracked() {
   Table& t = table();
-  Slot& slot = t.slots[handle_.index];
+  detail::HandleSlot& slot = t.slots[handle_.index];
   assert(slot.target == this);
   slot.target = nullptr;
   ++slot.generation;  // every handle to this target now reads as null
   t.free.push_back(handle_.index);
-}
-
-Tracked* Tracked::resolve(HandleId id) {
-  if (!id) return nullptr;
-  const Table& t = table();
-  if (id.index >= t.slots.size()) return nullptr;  // a handle from nowhere
-  const Slot& slot = t.slots[id.index];
-  if (slot.generation != id.generation) return nullptr;  // the target was destroyed
-  return slot.target;
 }
 
 }  // namespace wb

@@ -2,6 +2,7 @@
 // A zero handle is null; a handle to something destroyed resolves to null, never to freed memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -15,6 +16,15 @@ struct HandleId {
   friend bool operator==(const HandleId&, const HandleId&) = default;
 };
 
+class Tracked;
+
+namespace detail {
+struct HandleSlot {
+  Tracked* target = nullptr;
+  std::uint32_t generation = 1;
+};
+}  // namespace detail
+
 // Base of everything a handle can point at (scene objects and components).
 class Tracked {
  public:
@@ -25,11 +35,19 @@ class Tracked {
 
   HandleId handle() const { return handle_; }
 
-  // The live target of a handle, or nullptr when it was destroyed or never existed.
-  static Tracked* resolve(HandleId id);
+  // The live target of a handle, or nullptr when it was destroyed or never existed. Inline,
+  // as resolving is what a frame does most often.
+  static Tracked* resolve(HandleId id) {
+    if (!id || id.index >= slotCount_) return nullptr;  // null, or a handle from nowhere
+    const detail::HandleSlot& slot = slots_[id.index];
+    return slot.generation == id.generation ? slot.target : nullptr;  // else the target was destroyed
+  }
 
  private:
   HandleId handle_;
+  // The handle table's slots where they are since it last grew (Handle.cpp keeps the table).
+  static inline const detail::HandleSlot* slots_ = nullptr;
+  static inline std::size_t slotCount_ = 0;
 };
 
 // A weak reference to a Tracked of type T. Reads as null once its target is destroyed.
