@@ -705,7 +705,7 @@ glm::vec3 Animator::takeRootMotion() {
 
 void Animator::evaluatePose(const Skeleton& skeleton, Pose& pose) const {
   sync();
-  pose = restPose(skeleton);
+  setRestPose(skeleton, pose);
   if (!bound_) return;
   bindClips(skeleton);
   for (std::size_t l = 0; l < layers_.size(); ++l) {

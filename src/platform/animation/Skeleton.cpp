@@ -45,9 +45,13 @@ int Skeleton::find(std::string_view name) const {
 
 Pose restPose(const Skeleton& skeleton) {
   Pose pose;
-  pose.reserve(skeleton.bones.size());
-  for (const Bone& b : skeleton.bones) pose.push_back(b.rest);
+  setRestPose(skeleton, pose);
   return pose;
+}
+
+void setRestPose(const Skeleton& skeleton, Pose& pose) {
+  pose.resize(skeleton.bones.size());
+  for (std::size_t i = 0; i < pose.size(); ++i) pose[i] = skeleton.bones[i].rest;
 }
 
 void blendTowards(Pose& pose, const Pose& other, float t) {

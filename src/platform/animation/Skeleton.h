@@ -43,6 +43,8 @@ struct Skeleton {
 using Pose = std::vector<BoneTransform>;
 
 Pose restPose(const Skeleton& skeleton);
+// The same into `pose`, keeping its memory: what a model posed every frame starts from.
+void setRestPose(const Skeleton& skeleton, Pose& pose);
 // Moves `pose` `t` of the way towards `other`, bone by bone.
 void blendTowards(Pose& pose, const Pose& other, float t);
 // Each bone's transform in the model's space (the skeleton's root space), parents first.

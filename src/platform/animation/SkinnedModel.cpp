@@ -85,7 +85,7 @@ void SkinnedModel::refresh() {
   if (const Animator* animator = object().get<Animator>()) {
     animator->evaluatePose(model->skeleton, pose_);
   } else {
-    pose_ = restPose(model->skeleton);
+    setRestPose(model->skeleton, pose_);
   }
   modelMatrices(model->skeleton, pose_, bones_);
 
