@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "GameBench.h"
+#include "animation/Model.h"
+#include "audio/AudioClip.h"
 #include "bot/PlayRun.h"
 #include "bot/Recording.h"
 #include "scenes/SceneDirector.h"
@@ -36,6 +38,10 @@ void LevelPlayedByTheBot(benchmark::State& state) {
 BENCHMARK(LevelPlayedByTheBot)->ArgName("level")->Arg(1)->Arg(5)->Arg(10)->Iterations(2)->Unit(benchmark::kSecond);
 
 void LevelsOneToTenPlayedByTheBot(benchmark::State& state) {
+  // As the game runs the bot headless: nothing is drawn or heard, so models keep no meshes and
+  // sounds no samples (else the peak counts memory the run never uses).
+  wb::setModelMeshesKept(false);
+  wb::setAudioSamplesKept(false);
   double game = 0, wall = 0;
   for (auto _ : state) {
     wb::bench::GameEngine g(1, 7);
