@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "GameComponents.h"
+#include "ShippedLevel.h"
 #include "Platform.h"
 #include "TestKit.h"
 #include "animation/Animator.h"
@@ -89,26 +90,18 @@ struct StrikeCase {
   const char* limb;
 };
 
-class LimbMotion : public SceneFixture, public ::testing::WithParamInterface<StrikeCase> {
+class LimbMotion : public ShippedLevel, public ::testing::WithParamInterface<StrikeCase> {
  protected:
   static void SetUpTestSuite() {
-    registerPlatformTypes();
-    game::registerGameTypes();
+    ShippedLevel::SetUpTestSuite();
     types::add(typeOf<ImpactWatch>());
   }
 
   // The first level with the registry's fighter `character`, its fight begun, and one enemy of
   // the shipped kind `enemyKind` held a metre in front of it.
   void start(int character, const std::string& enemyKind) {
-    PlatformOptions options;
-    options.inMemoryPrefs = true;
-    installPlatform(engine(), options);
-    prefs().setInt(Helper::PlayerPerfs::LEVEL, 1);
-    prefs().setInt(Helper::PlayerPerfs::SELECTED_CHARCATER, character);
-    ASSERT_TRUE(scenes().load(Helper::Scenes::LEVEL));
-    frames(3);
-    GameManager::instance->IntroductionPanel(1);
-    for (int i = 0; i < 600 && !GameManager::instance->gamePlayPanel->activeSelf(); ++i) frames(1);
+    ShippedLevel::start(character);
+    if (HasFatalFailure()) return;
     for (SceneObject* e : world().findAllWithTag(Helper::Tags::ENEMY)) world().destroyNow(*e);
     SceneObject& me = MeleeCombatInput::instance->object();
     auto tpl = AssetLibrary::shared().get<Template>("templates/enemies/" + enemyKind);

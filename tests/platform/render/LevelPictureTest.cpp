@@ -22,17 +22,30 @@
 namespace wb::test {
 namespace {
 
-TEST(LevelPicture, LevelOneAfterTheIntroductionAndThreeSecondsShowsTheArenaTheFightersAndTheHud) {
+// Drawing off screen, with every type the level's content names.
+void prepareRendering() {
   useOffscreenVideo();
   log::setEcho(false);
   registerPlatformTypes();
   game::registerGameTypes();
   registerRenderTypes();
+}
+
+// An engine with the platform (saved progress kept in memory) and the renderer.
+struct RenderedEngine {
   Engine engine;
-  PlatformOptions platform;
-  platform.inMemoryPrefs = true;
-  installPlatform(engine, platform);
-  installRender(engine);
+  RenderedEngine() {
+    PlatformOptions platform;
+    platform.inMemoryPrefs = true;
+    installPlatform(engine, platform);
+    installRender(engine);
+  }
+};
+
+TEST(LevelPicture, LevelOneAfterTheIntroductionAndThreeSecondsShowsTheArenaTheFightersAndTheHud) {
+  prepareRendering();
+  RenderedEngine rendered;
+  Engine& engine = rendered.engine;
   scenes().load(0);
   engine.frame(1.0 / 60);
 
@@ -83,16 +96,9 @@ TEST(LevelPicture, LevelOneAfterTheIntroductionAndThreeSecondsShowsTheArenaTheFi
 }
 
 TEST(LevelPicture, TheStagesLampWarmsTheFightAndTheLKeyPutsItOutAndBackOn) {
-  useOffscreenVideo();
-  log::setEcho(false);
-  registerPlatformTypes();
-  game::registerGameTypes();
-  registerRenderTypes();
-  Engine engine;
-  PlatformOptions platform;
-  platform.inMemoryPrefs = true;
-  installPlatform(engine, platform);
-  installRender(engine);
+  prepareRendering();
+  RenderedEngine rendered;
+  Engine& engine = rendered.engine;
   scenes().load(0);
   engine.frame(1.0 / 60);
 
@@ -138,11 +144,8 @@ TEST(LevelPicture, TheStagesLampWarmsTheFightAndTheLKeyPutsItOutAndBackOn) {
 // The fighter-selection screen showing the second fighter, drawn through the windowed console
 // from the content in `root`; the picture's pixels.
 Picture selectionPicture(const std::string& root, const std::string& picture) {
-  Engine engine;
-  PlatformOptions platform;
-  platform.inMemoryPrefs = true;
-  installPlatform(engine, platform);
-  installRender(engine);
+  RenderedEngine rendered;
+  Engine& engine = rendered.engine;
   AssetLibrary::shared().clear();
   AssetLibrary::shared().setRoot(root);
   scenes().load(0);
@@ -173,11 +176,7 @@ void replaceInFile(const std::filesystem::path& file, const std::string& from, c
 }
 
 TEST(LevelPicture, RenamingAFighterItsObjectAndItsStatesChangesNothingInThePicture) {
-  useOffscreenVideo();
-  log::setEcho(false);
-  registerPlatformTypes();
-  game::registerGameTypes();
-  registerRenderTypes();
+  prepareRendering();
   const std::string shipped = AssetLibrary::defaultRoot();
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "wb-render-rename";
   std::filesystem::remove_all(dir);
