@@ -168,24 +168,27 @@ bool TileMesh::buildTile(const TileConfig& c, const std::vector<int>& tris, cons
   return true;
 }
 
-int TileMesh::tileCount() const {
+namespace {
+
+// The sum of `count` over the mesh's built tiles (Detour keeps empty slots for the rest).
+template <class Count>
+int sumOverTiles(const dtNavMesh& nav, Count count) {
   int n = 0;
-  const dtNavMesh& nav = *impl->nav;
   for (int i = 0; i < nav.getMaxTiles(); ++i) {
     const dtMeshTile* tile = nav.getTile(i);
-    if (tile && tile->header) ++n;
+    if (tile && tile->header) n += count(*tile->header);
   }
   return n;
 }
 
+}  // namespace
+
+int TileMesh::tileCount() const {
+  return sumOverTiles(*impl->nav, [](const dtMeshHeader&) { return 1; });
+}
+
 int TileMesh::polygonCount() const {
-  int n = 0;
-  const dtNavMesh& nav = *impl->nav;
-  for (int i = 0; i < nav.getMaxTiles(); ++i) {
-    const dtMeshTile* tile = nav.getTile(i);
-    if (tile && tile->header) n += tile->header->polyCount;
-  }
-  return n;
+  return sumOverTiles(*impl->nav, [](const dtMeshHeader& h) { return h.polyCount; });
 }
 
 struct Crowd::Impl {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "GameComponents.h"
 #include "content/AssetLibrary.h"
@@ -42,6 +43,16 @@ struct RenderedEngine {
   }
 };
 
+// Runs a console script in a hidden window: the exit code and what the console answered.
+std::pair<int, std::string> runScript(Engine& engine, const std::string& script) {
+  app::WindowOptions options;
+  options.exec = script;
+  options.hidden = true;
+  testing::internal::CaptureStdout();
+  const int code = app::runWindowed(engine, options);
+  return {code, testing::internal::GetCapturedStdout()};
+}
+
 TEST(LevelPicture, LevelOneAfterTheIntroductionAndThreeSecondsShowsTheArenaTheFightersAndTheHud) {
   prepareRendering();
   RenderedEngine rendered;
@@ -56,12 +67,7 @@ TEST(LevelPicture, LevelOneAfterTheIntroductionAndThreeSecondsShowsTheArenaTheFi
   std::ofstream(script) << "prefs.set Level int 1\nload Level\nclick UI/IntroductionPanel/StartBtn\nstep 3\n"
                            "screenshot " << picture << "\n";
 
-  app::WindowOptions options;
-  options.exec = script;
-  options.hidden = true;
-  testing::internal::CaptureStdout();
-  const int code = app::runWindowed(engine, options);
-  const std::string answers = testing::internal::GetCapturedStdout();
+  const auto [code, answers] = runScript(engine, script);
   ASSERT_EQ(code, 0);
   EXPECT_EQ(answers, "ok\nok\nok\nok\nok\n");
 
@@ -110,12 +116,7 @@ TEST(LevelPicture, TheStagesLampWarmsTheFightAndTheLKeyPutsItOutAndBackOn) {
   std::ofstream(script) << "prefs.set Level int 1\nload Level\nclick UI/IntroductionPanel/StartBtn\nstep 3\n"
                            "screenshot " << on << "\npress L\nframes 2\nactive Level1/Lamps/Lamp1/Light\n"
                            "screenshot " << off << "\npress L\nframes 2\nactive Level1/Lamps/Lamp1/Light\n";
-  app::WindowOptions options;
-  options.exec = script;
-  options.hidden = true;
-  testing::internal::CaptureStdout();
-  const int code = app::runWindowed(engine, options);
-  const std::string answers = testing::internal::GetCapturedStdout();
+  const auto [code, answers] = runScript(engine, script);
   ASSERT_EQ(code, 0);
   EXPECT_EQ(answers, "ok\nok\nok\nok\nok\nok\nok\nfalse\nok\nok\nok\ntrue\n");
 
@@ -153,12 +154,7 @@ Picture selectionPicture(const std::string& root, const std::string& picture) {
   const std::string script = picture + ".txt";
   std::ofstream(script) << "step 2\nclick UI/MainMenuPanel/PlayBtn\nclick UI/CharacterSelectionPanel/NextBtn\nstep 1.5\n"
                            "screenshot " << picture << "\n";
-  app::WindowOptions options;
-  options.exec = script;
-  options.hidden = true;
-  testing::internal::CaptureStdout();
-  const int code = app::runWindowed(engine, options);
-  const std::string answers = testing::internal::GetCapturedStdout();
+  const auto [code, answers] = runScript(engine, script);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(answers, "ok\nok\nok\nok\nok\n");
   Picture p;
