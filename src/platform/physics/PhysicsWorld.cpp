@@ -77,8 +77,20 @@ bool shapeFits(const ColliderShape& s) {
          std::abs(s.radius) <= kMaxPhysicsReach && std::abs(s.height) <= kMaxPhysicsReach;
 }
 
+// A scale read from a turning object's world matrix wobbles in its last bits: that is the same
+// shape, and rebuilding the body for it would drop its contacts and wake every body each frame.
+bool nearlyEqual(float a, float b) { return std::abs(a - b) <= 1e-5f * std::max({1.f, std::abs(a), std::abs(b)}); }
+
+bool nearlyEqual(glm::vec3 a, glm::vec3 b) {
+  return nearlyEqual(a.x, b.x) && nearlyEqual(a.y, b.y) && nearlyEqual(a.z, b.z);
+}
+
 // A shape that does not fit stays left out until it fits (NaN fields never compare equal).
-bool sameShape(const ColliderShape& a, const ColliderShape& b) { return a == b || (!shapeFits(a) && !shapeFits(b)); }
+bool sameShape(const ColliderShape& a, const ColliderShape& b) {
+  if (!shapeFits(a) || !shapeFits(b)) return !shapeFits(a) && !shapeFits(b);
+  return a.kind == b.kind && a.axis == b.axis && nearlyEqual(a.halfExtents, b.halfExtents) &&
+         nearlyEqual(a.radius, b.radius) && nearlyEqual(a.height, b.height) && nearlyEqual(a.offset, b.offset);
+}
 
 std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s) {
   switch (s.kind) {

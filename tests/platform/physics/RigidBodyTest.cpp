@@ -220,6 +220,21 @@ TEST_F(Walkers, AWalkerPushesABodyLyingAtRest) {
   EXPECT_GT(crate.position().z, 0.3f) << "moved, not walked through";
 }
 
+TEST_F(Walkers, AWalkerTurningOnTheSpotKeepsItsBodyAndWakesNothing) {
+  floor();
+  SceneObject& crate = box("Crate", {0, 0.1f, 0}, {1, 0.2f, 0.2f});
+  body(crate, 2.f);
+  physicsFrames(200);
+  ASSERT_TRUE(crate.get<RigidBody>()->sleeping());
+  // A turning object's world matrix gives its scale as 1 give or take a bit: the same capsule.
+  SceneObject& w = walker("Turner", {5, 0, 5});
+  for (int i = 0; i < 120; ++i) {
+    w.setRotation(glm::angleAxis(glm::radians(7.3f * float(i)), glm::vec3(0, 1, 0)));
+    physicsFrames(1);
+    ASSERT_TRUE(crate.get<RigidBody>()->sleeping()) << "woken at frame " << i;
+  }
+}
+
 TEST_F(Walkers, AWalkerSetUprightOrPutDownByHandStrikesNothingBesideIt) {
   floor();
   // Set upright over a few frames after a fall, with someone standing where it lay.
