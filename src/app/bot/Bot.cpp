@@ -13,6 +13,8 @@
 #include "character/CharacterMotor.h"
 #include "core/Engine.h"
 #include "core/SceneObject.h"
+#include "navigation/NavigationService.h"
+#include "navigation/NavPath.h"
 #include "enemies/EnemyAI_2.h"
 #include "enemies/EnemyHealth.h"
 #include "enemies/SwordAI.h"
@@ -538,7 +540,21 @@ void Bot::walkTo(Controls& c, MeleeCombatInput& me, glm::vec3 to, float stopWith
     lastCheck_ = now();
     lastCheckPosition_ = at;
   }
-  move(c, me, d / distance, distance > 1.5f ? 1.f : 0.6f);
+  move(c, me, wayTowards(at, to, d / distance), distance > 1.5f ? 1.f : 0.6f);
+}
+
+glm::vec3 Bot::wayTowards(glm::vec3 at, glm::vec3 to, glm::vec3 straight) const {
+  // A person walks round a tower or a wall end instead of into it: the way the walkable ground
+  // leads, to its next turn (the straight line when no way is known, or past its last turn).
+  const NavigationService* nav = NavigationService::current();
+  if (!nav) return straight;
+  NavPath path;
+  nav->pathAsItStands(at, to, path);  // a partial way still leads round what is in the way
+  for (const glm::vec3& corner : path.corners) {
+    const glm::vec3 d = flat(corner - at);
+    if (const float len = glm::length(d); len > 0.3f) return d / len;
+  }
+  return straight;
 }
 
 void Bot::move(Controls& c, MeleeCombatInput& me, glm::vec3 direction, float amount) {

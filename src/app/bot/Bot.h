@@ -71,6 +71,7 @@ class Bot {
   bool clickSoon(Controls& c, Button* button);
   void move(Controls& c, MeleeCombatInput& me, glm::vec3 direction, float amount);
   void walkTo(Controls& c, MeleeCombatInput& me, glm::vec3 to, float stopWithin);
+  glm::vec3 wayTowards(glm::vec3 at, glm::vec3 to, glm::vec3 straight) const;
   void stopMoving(Controls& c, MeleeCombatInput& me);
   void setAxis(Controls& c, Held& axis, const std::string& name, float value);
   void setBlock(Controls& c, const std::string& key, bool on);

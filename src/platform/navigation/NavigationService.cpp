@@ -126,9 +126,8 @@ struct NavigationService::Impl {
 
   glm::vec3 placementExtents() const { return {2.f, agentHeight() * 2.f, 2.f}; }
 
-  bool path(glm::vec3 from, glm::vec3 to, NavPath& out) {
+  bool path(glm::vec3 from, glm::vec3 to, NavPath& out) const {
     out.clear();
-    ensureMesh();
     if (!crowd) return false;
     const float h = agentHeight();
     glm::vec3 start, end;
@@ -344,6 +343,10 @@ std::shared_ptr<NavMesh> NavigationService::mesh() {
 bool NavigationService::calculatePath(glm::vec3 from, glm::vec3 to, NavPath& path) {
   impl_->ensureMesh(true);
   impl_->syncObstacles();
+  return impl_->path(from, to, path);
+}
+
+bool NavigationService::pathAsItStands(glm::vec3 from, glm::vec3 to, NavPath& path) const {
   return impl_->path(from, to, path);
 }
 

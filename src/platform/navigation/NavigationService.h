@@ -44,6 +44,9 @@ class NavigationService : public EngineModule {
   // A path between two points on the mesh; true when complete. A point counts as on the mesh
   // when it lies within 0.3 m of it sideways and half an agent's height up or down.
   bool calculatePath(glm::vec3 from, glm::vec3 to, NavPath& path);
+  // The same on the mesh as the last step left it, bringing nothing up to date: an onlooker
+  // (the bot) asking the way changes nothing the game does next.
+  bool pathAsItStands(glm::vec3 from, glm::vec3 to, NavPath& path) const;
   // The closest point of the mesh within `range` (sideways; twice that up and down).
   bool nearestPoint(glm::vec3 point, float range, glm::vec3& onMesh);
 
