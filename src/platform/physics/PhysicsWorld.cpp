@@ -87,6 +87,7 @@ bool nearlyEqual(glm::vec3 a, glm::vec3 b) {
 
 // A shape that does not fit stays left out until it fits (NaN fields never compare equal).
 bool sameShape(const ColliderShape& a, const ColliderShape& b) {
+  if (a == b) return true;
   if (!shapeFits(a) || !shapeFits(b)) return !shapeFits(a) && !shapeFits(b);
   return a.kind == b.kind && a.axis == b.axis && nearlyEqual(a.halfExtents, b.halfExtents) &&
          nearlyEqual(a.radius, b.radius) && nearlyEqual(a.height, b.height) && nearlyEqual(a.offset, b.offset);
@@ -117,6 +118,21 @@ btScalar bulletDamping(float damping) {
   double keep = std::pow(1.0 / (1.0 + damping * Clock::physicsStep), 1.0 / Clock::physicsStep);
   return btScalar(std::clamp(1.0 - keep, 0.0, 1.0));
 }
+
+// Bullet computes contacts for every overlapping pair that has an awake side, including a
+// kinematic body against the level or another kinematic body, which nothing can push: the
+// solver drops such contacts (see btCollisionDispatcher::needsResponse), so they are not made.
+// Trigger pairs are kept: their contact points are how triggers are read.
+class Dispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() && a->hasContactResponse() &&
+        b->hasContactResponse())
+      return false;
+    return btCollisionDispatcher::needsCollision(a, b);
+  }
+};
 
 }  // namespace
 
@@ -181,7 +197,7 @@ struct PhysicsWorld::Impl {
   };
 
   btDefaultCollisionConfiguration config{poolSizes()};
-  btCollisionDispatcher dispatcher{&config};
+  Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
