@@ -6,7 +6,10 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "navigation/NavBackend.h"
 
@@ -81,56 +84,65 @@ std::unique_ptr<TileMesh> TileMesh::create(const std::vector<glm::vec3>& vertice
   return mesh;
 }
 
-void TileMesh::removeTile(int tileX, int tileZ) {
-  if (dtTileRef ref = impl->nav->getTileRefAt(tileX, tileZ, 0)) impl->nav->removeTile(ref, nullptr, nullptr);
-}
+namespace {
 
-bool TileMesh::buildTile(const TileConfig& c, const std::vector<int>& tris, const std::vector<Carve>& carves,
-                         std::vector<int>& floorRows) {
+// A tile's Detour data, made by Recast from the job alone: tiles are made side by side.
+struct MadeTile {
+  unsigned char* data = nullptr;
+  int size = 0;
+};
+
+// Recast's pipeline for one job; the floor rows and whether they were reached go into the job.
+MadeTile makeTile(const std::vector<glm::vec3>& vertices, TileJob& job) {
+  const TileConfig& c = job.config;
+  const std::vector<int>& tris = job.triangles;
+  std::vector<int>& floorRows = job.floorRows;
   floorRows.clear();
+  job.known = false;
   const int ntris = int(tris.size() / 3);
-  const auto* verts = reinterpret_cast<const float*>(impl->vertices.data());
-  const int nverts = int(impl->vertices.size());
+  const auto* verts = reinterpret_cast<const float*>(vertices.data());
+  const int nverts = int(vertices.size());
 
   rcContext ctx(false);
   TileScratch w;
   w.solid = rcAllocHeightfield();
-  if (!w.solid || !rcCreateHeightfield(&ctx, *w.solid, c.width, c.height, c.bmin, c.bmax, c.cs, c.ch)) return false;
+  if (!w.solid || !rcCreateHeightfield(&ctx, *w.solid, c.width, c.height, c.bmin, c.bmax, c.cs, c.ch)) return {};
   std::vector<unsigned char> areas(std::size_t(ntris), RC_NULL_AREA);
   rcMarkWalkableTriangles(&ctx, c.walkableSlopeAngle, verts, nverts, tris.data(), ntris, areas.data());
   if (!rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), areas.data(), ntris, *w.solid, c.walkableClimb)) {
-    return false;
+    return {};
   }
   rcFilterLowHangingWalkableObstacles(&ctx, c.walkableClimb, *w.solid);
   rcFilterLedgeSpans(&ctx, c.walkableHeight, c.walkableClimb, *w.solid);
   rcFilterWalkableLowHeightSpans(&ctx, c.walkableHeight, *w.solid);
   w.compact = rcAllocCompactHeightfield();
   if (!w.compact || !rcBuildCompactHeightfield(&ctx, c.walkableHeight, c.walkableClimb, *w.solid, *w.compact)) {
-    return false;
+    return {};
   }
   rcFreeHeightField(w.solid);
   w.solid = nullptr;
   for (int i = 0; i < w.compact->spanCount; ++i) floorRows.push_back(int(w.compact->spans[i].y));
+  job.known = true;
   // Before erosion, so the agent radius is kept clear around obstacles as around walls.
-  for (const Carve& k : carves) {
+  for (const Carve& k : job.carves) {
     rcMarkConvexPolyArea(&ctx, k.hull->data(), int(k.hull->size() / 3), k.bottom, k.top, RC_NULL_AREA, *w.compact);
   }
-  if (!rcErodeWalkableArea(&ctx, c.walkableRadius, *w.compact)) return true;
-  if (!rcBuildDistanceField(&ctx, *w.compact)) return true;
-  if (!rcBuildRegions(&ctx, *w.compact, c.borderSize, c.minRegionArea, c.mergeRegionArea)) return true;
+  if (!rcErodeWalkableArea(&ctx, c.walkableRadius, *w.compact)) return {};
+  if (!rcBuildDistanceField(&ctx, *w.compact)) return {};
+  if (!rcBuildRegions(&ctx, *w.compact, c.borderSize, c.minRegionArea, c.mergeRegionArea)) return {};
   w.contours = rcAllocContourSet();
   if (!w.contours || !rcBuildContours(&ctx, *w.compact, c.maxSimplificationError, c.maxEdgeLen, *w.contours)) {
-    return true;
+    return {};
   }
-  if (w.contours->nconts == 0) return true;
+  if (w.contours->nconts == 0) return {};
   w.polys = rcAllocPolyMesh();
-  if (!w.polys || !rcBuildPolyMesh(&ctx, *w.contours, c.maxVertsPerPoly, *w.polys)) return true;
+  if (!w.polys || !rcBuildPolyMesh(&ctx, *w.contours, c.maxVertsPerPoly, *w.polys)) return {};
   w.detail = rcAllocPolyMeshDetail();
   if (!w.detail ||
       !rcBuildPolyMeshDetail(&ctx, *w.polys, *w.compact, c.detailSampleDist, c.detailSampleMaxError, *w.detail)) {
-    return true;
+    return {};
   }
-  if (w.polys->npolys == 0) return true;
+  if (w.polys->npolys == 0) return {};
   // Detour's default filter passes only polygons with some flag set.
   for (int i = 0; i < w.polys->npolys; ++i) {
     if (w.polys->areas[i] == RC_WALKABLE_AREA) w.polys->areas[i] = 0;
@@ -161,11 +173,42 @@ bool TileMesh::buildTile(const TileConfig& c, const std::vector<int>& tris, cons
   params.cs = c.cs;
   params.ch = c.ch;
   params.buildBvTree = true;
-  unsigned char* data = nullptr;
-  int size = 0;
-  if (!dtCreateNavMeshData(&params, &data, &size)) return true;
-  if (dtStatusFailed(impl->nav->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
-  return true;
+  MadeTile made;
+  if (!dtCreateNavMeshData(&params, &made.data, &made.size)) return {};
+  return made;
+}
+
+}  // namespace
+
+void TileMesh::rebuildTiles(std::vector<TileJob>& jobs) {
+  std::vector<MadeTile> made(jobs.size());
+  // Recast reads only the vertices and the job: the tiles are made on two threads at once, and
+  // Detour is handed them on this one, in order.
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+      if (jobs[i].triangles.empty()) {
+        jobs[i].floorRows.clear();
+        jobs[i].known = true;
+      } else {
+        made[i] = makeTile(impl->vertices, jobs[i]);
+      }
+    }
+  };
+  // One thread beside this one: it halves a level's nav mesh build, and each further thread's
+  // allocator keeps megabytes of its own (three more put 7 MiB on the bot's peak).
+  const std::size_t helpers = std::thread::hardware_concurrency() > 1 ? 1 : 0;
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < helpers && t + 1 < jobs.size(); ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const TileConfig& c = jobs[i].config;
+    if (dtTileRef ref = impl->nav->getTileRefAt(c.tileX, c.tileZ, 0)) impl->nav->removeTile(ref, nullptr, nullptr);
+    if (made[i].data && dtStatusFailed(impl->nav->addTile(made[i].data, made[i].size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(made[i].data);
+    }
+  }
 }
 
 namespace {

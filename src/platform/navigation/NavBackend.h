@@ -38,6 +38,15 @@ struct Carve {
   float bottom, top;
 };
 
+// One tile to make again: what Recast is given, and what came of it.
+struct TileJob {
+  TileConfig config;
+  std::vector<int> triangles;  // indexes into the mesh's vertices; none: the tile is only taken away
+  std::vector<Carve> carves;
+  std::vector<int> floorRows;  // the voxel row of every span of the tile's compact heightfield
+  bool known = false;          // the build got as far as the floor rows
+};
+
 // A tiled Detour nav mesh over one geometry's vertices.
 class TileMesh {
  public:
@@ -48,12 +57,10 @@ class TileMesh {
   TileMesh(const TileMesh&) = delete;
   TileMesh& operator=(const TileMesh&) = delete;
 
-  void removeTile(int tileX, int tileZ);
-  // Recast's pipeline over the triangles (indexes into the vertices), obstacles carved before
-  // erosion, and the tile swapped in. The voxel row of every span of the tile's compact
-  // heightfield goes to `floorRows`; false when the build stopped before they were known.
-  bool buildTile(const TileConfig& config, const std::vector<int>& triangles, const std::vector<Carve>& carves,
-                 std::vector<int>& floorRows);
+  // Each job's tile taken away and, when the job has triangles, made by Recast's pipeline
+  // (obstacles carved before erosion) and swapped in. Tiles are taken away and put in in the
+  // jobs' order, so the mesh's tile references are what one job after another would give.
+  void rebuildTiles(std::vector<TileJob>& jobs);
   int tileCount() const;
   int polygonCount() const;
 

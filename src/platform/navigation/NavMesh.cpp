@@ -1,4 +1,4 @@
-// Recast's voxel pipeline, one tile at a time, into a tiled Detour mesh; obstacles are carved
+// Recast's voxel pipeline, tile by tile, into a tiled Detour mesh; obstacles are carved
 // into a tile as unwalkable area before erosion, so agents keep their radius clear of them.
 // What each tile is built with is decided here; the build itself is the backend's.
 #include "navigation/NavMesh.h"
@@ -168,10 +168,12 @@ struct NavMesh::Impl {
     return known;
   }
 
-  // Builds one tile from scratch, with the obstacles that reach into it, and swaps it in.
-  void buildTile(int tx, int tz, const std::vector<Footprint>& obstacles) {
+  // What building one tile from scratch takes, with the obstacles that reach into it (which
+  // must outlive the job: the carves point into them).
+  navbackend::TileJob tileJob(int tx, int tz, const std::vector<Footprint>& obstacles) const {
     const NavBuildSettings& s = geometry.settings;
-    navbackend::TileConfig cfg;
+    navbackend::TileJob job;
+    navbackend::TileConfig& cfg = job.config;
     cfg.tileX = tx;
     cfg.tileZ = tz;
     cfg.cs = s.cellSize;
@@ -203,23 +205,27 @@ struct NavMesh::Impl {
     cfg.bmax[1] = bmax.y + cfg.ch;
     cfg.bmax[2] = z1;
 
-    tiles->removeTile(tx, tz);
-    TileFloor& floor = floors[std::size_t(tz * tilesX + tx)];
-    floor = {};
-    std::vector<int> tris;
     for (std::size_t t = 0; t < triMin.size(); ++t) {
       if (triMax[t].x < x0 || triMin[t].x > x1 || triMax[t].z < z0 || triMin[t].z > z1) continue;
-      for (int k = 0; k < 3; ++k) tris.push_back(int(geometry.triangles[t * 3 + std::size_t(k)]));
+      for (int k = 0; k < 3; ++k) job.triangles.push_back(int(geometry.triangles[t * 3 + std::size_t(k)]));
     }
-    if (tris.empty()) {
-      floor.known = true;  // no floor at all: every obstacle carves nothing here
-      return;
+    // With no floor at all, every obstacle carves nothing here.
+    if (!job.triangles.empty()) {
+      for (const Footprint& f : obstacles) job.carves.push_back({&f.hull, carveBottom(f), f.maxY});
     }
-    std::vector<navbackend::Carve> carves;
-    for (const Footprint& f : obstacles) carves.push_back({&f.hull, carveBottom(f), f.maxY});
-    floor.known = tiles->buildTile(cfg, tris, carves, floor.rows);
-    std::sort(floor.rows.begin(), floor.rows.end());
-    floor.rows.erase(std::unique(floor.rows.begin(), floor.rows.end()), floor.rows.end());
+    return job;
+  }
+
+  // The tiles built from scratch and swapped in, and their floors recorded.
+  void rebuild(std::vector<navbackend::TileJob>& jobs) {
+    tiles->rebuildTiles(jobs);
+    for (navbackend::TileJob& job : jobs) {
+      TileFloor& floor = floors[std::size_t(job.config.tileZ * tilesX + job.config.tileX)];
+      floor.known = job.known;
+      floor.rows = std::move(job.floorRows);
+      std::sort(floor.rows.begin(), floor.rows.end());
+      floor.rows.erase(std::unique(floor.rows.begin(), floor.rows.end()), floor.rows.end());
+    }
   }
 };
 
@@ -296,15 +302,20 @@ std::shared_ptr<NavMesh> NavMesh::build(NavGeometry geometry, const std::vector<
   m.carved.assign(std::size_t(m.tilesX * m.tilesZ), {});
   m.floors.assign(std::size_t(m.tilesX * m.tilesZ), {});
   const std::vector<Footprint> prints = footprints(obstacles);
+  std::vector<std::vector<Footprint>> reaching;
+  std::vector<navbackend::TileJob> jobs;
+  reaching.reserve(m.carved.size());
+  jobs.reserve(m.carved.size());
   for (int z = 0; z < m.tilesZ; ++z) {
     for (int x = 0; x < m.tilesX; ++x) {
-      const std::vector<Footprint> here = m.reaching(x, z, prints);
-      m.buildTile(x, z, here);
-      // The floor is known only once built, and carving does not change it: what is recorded
-      // is what applyObstacles, finding the tile built bare, would record on carving it.
-      m.carvesOf(std::size_t(z * m.tilesX + x), here, m.carved[std::size_t(z * m.tilesX + x)]);
+      reaching.push_back(m.reaching(x, z, prints));
+      jobs.push_back(m.tileJob(x, z, reaching.back()));
     }
   }
+  m.rebuild(jobs);
+  // The floor is known only once built, and carving does not change it: what is recorded is
+  // what applyObstacles, finding the tile built bare, would record on carving it.
+  for (std::size_t tile = 0; tile < reaching.size(); ++tile) m.carvesOf(tile, reaching[tile], m.carved[tile]);
   return mesh;
 }
 
@@ -318,21 +329,24 @@ int NavMesh::applyObstacles(const std::vector<NavObstacleBox>& obstacles) {
   Impl& m = *impl_;
   if (!m.tiles) return 0;
   const std::vector<Footprint> prints = footprints(obstacles);
-  int rebuilt = 0;
+  std::vector<std::vector<Footprint>> reaching;
+  std::vector<navbackend::TileJob> jobs;
+  reaching.reserve(m.carved.size());
   for (int z = 0; z < m.tilesZ; ++z) {
     for (int x = 0; x < m.tilesX; ++x) {
       const std::size_t tile = std::size_t(z * m.tilesX + x);
-      const std::vector<Footprint> here = m.reaching(x, z, prints);
+      std::vector<Footprint> here = m.reaching(x, z, prints);
       std::vector<CarvedPrint> carves;
       const bool known = m.carvesOf(tile, here, carves);
       auto& was = m.carved[tile];
       if (known && carves == was) continue;
-      m.buildTile(x, z, here);
+      reaching.push_back(std::move(here));
+      jobs.push_back(m.tileJob(x, z, reaching.back()));
       was = std::move(carves);
-      ++rebuilt;
     }
   }
-  return rebuilt;
+  m.rebuild(jobs);
+  return int(jobs.size());
 }
 
 }  // namespace wb

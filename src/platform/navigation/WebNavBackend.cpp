@@ -115,10 +115,10 @@ std::unique_ptr<TileMesh> TileMesh::create(const std::vector<glm::vec3>& vertice
   return mesh;
 }
 
-void TileMesh::removeTile(int tileX, int tileZ) { wb_nav_remove_tile(impl->id, tileX, tileZ); }
+namespace {
 
-bool TileMesh::buildTile(const TileConfig& c, const std::vector<int>& tris, const std::vector<Carve>& carves,
-                         std::vector<int>& floorRows) {
+bool buildTile(int mesh, const TileConfig& c, const std::vector<int>& tris, const std::vector<Carve>& carves,
+               std::vector<int>& floorRows) {
   // In recast-bridge.js's order; the integers are exact as floats.
   const std::vector<float> config = {
       float(c.tileX), float(c.tileZ), c.cs, c.ch, c.walkableSlopeAngle, float(c.walkableHeight),
@@ -131,11 +131,22 @@ bool TileMesh::buildTile(const TileConfig& c, const std::vector<int>& tris, cons
     carved.insert(carved.end(), {float(k.hull->size() / 3), k.bottom, k.top});
     carved.insert(carved.end(), k.hull->begin(), k.hull->end());
   }
-  const int rows = wb_nav_build_tile(impl->id, config.data(), int(config.size()), tris.data(), int(tris.size()),
+  const int rows = wb_nav_build_tile(mesh, config.data(), int(config.size()), tris.data(), int(tris.size()),
                                      carved.data(), int(carved.size()));
   floorRows.assign(std::size_t(std::max(rows, 0)), 0);
   if (rows > 0) wb_nav_last_rows(floorRows.data());
   return rows >= 0;
+}
+
+}  // namespace
+
+// The page has one thread: one tile after another.
+void TileMesh::rebuildTiles(std::vector<TileJob>& jobs) {
+  for (TileJob& job : jobs) {
+    wb_nav_remove_tile(impl->id, job.config.tileX, job.config.tileZ);
+    job.floorRows.clear();
+    job.known = job.triangles.empty() || buildTile(impl->id, job.config, job.triangles, job.carves, job.floorRows);
+  }
 }
 
 int TileMesh::tileCount() const {
