@@ -571,55 +571,78 @@ void Animator::bindClips(const Skeleton& skeleton) const {
   }
   clipSkeletonBones_ = skeleton.bones.size();
   clipBinding_ = binding_;
-  clipTracks_.assign(bound_->layers.size(), {});
+  // Made anew rather than changed: a recipe taken before still holds the bindings it named.
+  auto tracks = std::make_shared<ClipBindings>(bound_->layers.size());
   for (std::size_t l = 0; l < bound_->layers.size(); ++l) {
     for (const AnimatorState& state : bound_->layers[l].states) {
-      std::vector<std::vector<int>>& bindings = clipTracks_[l].emplace_back();
+      std::vector<std::vector<int>>& bindings = (*tracks)[l].emplace_back();
       if (state.clip) bindings.push_back(state.clip->bind(skeleton));
       for (const AnimatorState::BlendPoint& b : state.blend) bindings.push_back(b.clip->bind(skeleton));
     }
   }
+  clipTracks_ = std::move(tracks);
 }
 
 float Animator::blendValue(const AnimatorState& state) const {
   return state.blendParameter >= 0 ? float(params_[std::size_t(state.blendParameter)].value) : 0.f;
 }
 
-void Animator::sampleState(int layer, const Playing& p, Pose& pose, float weight) const {
-  if (p.state < 0) return;
+PoseRecipe::Side Animator::side(int layer, const Playing& p) const {
+  PoseRecipe::Side s;
+  if (p.state < 0) return s;
   const AnimatorState& state = bound_->layers[std::size_t(layer)].states[std::size_t(p.state)];
-  if (!state.clip && state.blend.empty()) return;
-  const auto& bindings = clipTracks_[std::size_t(layer)][std::size_t(p.state)];
+  if (!state.clip && state.blend.empty()) return s;
+  s.state = &state;
+  s.bindings = &(*clipTracks_)[std::size_t(layer)][std::size_t(p.state)];
+  s.phase = phaseOf(state, p.time);
+  if (!state.clip) {
+    const BlendSpan span = spanOf(state, blendValue(state));
+    s.a = span.a;
+    s.b = span.b;
+    s.t = span.t;
+  }
+  s.extracted = p.extracted;
+  return s;
+}
+
+namespace {
+
+// Lays one playing state onto `pose` by `weight`.
+void sampleSide(const PoseRecipe::Side& s, int rootBone, Pose& pose, float weight, Pose& scratch) {
+  if (!s.state) return;
+  const AnimatorState& state = *s.state;
+  const auto& bindings = *s.bindings;
   // The state's clock runs in its length; the clip's keys in its own duration (equal for our
   // content, but a clip may be stretched over a state).
-  const double u = phaseOf(state, p.time);
+  const double u = s.phase;
   if (state.clip) {
     state.clip->sample(u * state.clip->duration, bindings[0], pose, weight);
   } else {
-    const BlendSpan span = spanOf(state, blendValue(state));
-    const AnimationClip& a = *state.blend[span.a].clip;
-    if (span.a == span.b) {
-      a.sample(u * a.duration, bindings[span.a], pose, weight);
+    const AnimationClip& a = *state.blend[s.a].clip;
+    if (s.a == s.b) {
+      a.sample(u * a.duration, bindings[s.a], pose, weight);
     } else {
-      const AnimationClip& b = *state.blend[span.b].clip;
-      blendPose_ = pose;
-      a.sample(u * a.duration, bindings[span.a], pose, weight);
-      b.sample(u * b.duration, bindings[span.b], blendPose_, weight);
-      blendTowards(pose, blendPose_, span.t);
+      const AnimationClip& b = *state.blend[s.b].clip;
+      scratch = pose;
+      a.sample(u * a.duration, bindings[s.a], pose, weight);
+      b.sample(u * b.duration, bindings[s.b], scratch, weight);
+      blendTowards(pose, scratch, s.t);
     }
   }
   // The travel already moved into the object is not drawn again.
-  if (rootBone_ >= 0 && std::size_t(rootBone_) < pose.size() && p.extracted != glm::vec3(0.f)) {
-    pose[std::size_t(rootBone_)].translation -= p.extracted * weight;
+  if (rootBone >= 0 && std::size_t(rootBone) < pose.size() && s.extracted != glm::vec3(0.f)) {
+    pose[std::size_t(rootBone)].translation -= s.extracted * weight;
   }
 }
 
+}  // namespace
+
 bool Animator::rootAt(int layer, const AnimatorState& state, int stateIndex, double phase, glm::vec3& out) const {
-  const auto& bindings = clipTracks_[std::size_t(layer)][std::size_t(stateIndex)];
+  const auto& bindings = (*clipTracks_)[std::size_t(layer)][std::size_t(stateIndex)];
   if (rootBone_ < 0) return false;
   if (state.clip) return state.clip->translationAt(phase * state.clip->duration, bindings[0], rootBone_, out);
   if (state.blend.empty()) return false;
-  // The blend's points weighed as sampleState weighs their poses.
+  // The blend's points weighed as posing weighs their poses.
   const BlendSpan span = spanOf(state, blendValue(state));
   auto pointAt = [&](std::size_t i, glm::vec3& v) {
     return state.blend[i].clip->translationAt(phase * state.blend[i].clip->duration, bindings[i], rootBone_, v);
@@ -704,27 +727,50 @@ glm::vec3 Animator::takeRootMotion() {
 }
 
 void Animator::evaluatePose(const Skeleton& skeleton, Pose& pose) const {
+  poseRecipe(skeleton, recipe_);
+  Animator::pose(recipe_, skeleton, pose);
+}
+
+void Animator::poseRecipe(const Skeleton& skeleton, PoseRecipe& recipe) const {
   sync();
-  setRestPose(skeleton, pose);
+  recipe.controller = bound_;
+  recipe.layers.clear();
+  recipe.bindings.reset();
   if (!bound_) return;
   bindClips(skeleton);
+  recipe.bindings = clipTracks_;
+  recipe.rootBone = rootBone_;
   for (std::size_t l = 0; l < layers_.size(); ++l) {
     const LayerRun& run = layers_[l];
     const float weight = l == 0 ? 1.f : run.weight;
     if (weight <= 0.f) continue;
-    const float blend = run.blending && run.blendDuration > 0
-                            ? float(std::clamp(run.blendElapsed / run.blendDuration, 0.0, 1.0))
-                            : 0.f;
+    PoseRecipe::Layer& layer = recipe.layers.emplace_back();
+    layer.weight = weight;
+    layer.blending = run.blending;
+    layer.blend = run.blending && run.blendDuration > 0
+                      ? float(std::clamp(run.blendElapsed / run.blendDuration, 0.0, 1.0))
+                      : 0.f;
+    layer.current = side(int(l), run.current);
+    if (run.blending) layer.next = side(int(l), run.next);
+  }
+}
+
+void Animator::pose(const PoseRecipe& recipe, const Skeleton& skeleton, Pose& pose) {
+  setRestPose(skeleton, pose);
+  if (!recipe.controller) return;
+  // Scratch for laying one pose over another, kept for its memory.
+  thread_local Pose layerPose, nextPose, blendPose;
+  for (const PoseRecipe::Layer& layer : recipe.layers) {
     // Each side of a cross-fade is the layers below with that state's clip laid on, so a bone
     // only the source moves eases back to what lies beneath rather than holding.
-    layerPose_ = pose;
-    sampleState(int(l), run.current, layerPose_, 1.f);
-    if (run.blending) {
-      nextPose_ = pose;
-      sampleState(int(l), run.next, nextPose_, 1.f);
-      blendTowards(layerPose_, nextPose_, blend);
+    layerPose = pose;
+    sampleSide(layer.current, recipe.rootBone, layerPose, 1.f, blendPose);
+    if (layer.blending) {
+      nextPose = pose;
+      sampleSide(layer.next, recipe.rootBone, nextPose, 1.f, blendPose);
+      blendTowards(layerPose, nextPose, layer.blend);
     }
-    blendTowards(pose, layerPose_, weight);
+    blendTowards(pose, layerPose, layer.weight);
   }
 }
 

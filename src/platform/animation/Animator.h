@@ -62,6 +62,33 @@ struct LayerPose {
   float weight = 1;
 };
 
+// Which bone each clip track drives, per layer and state, one binding per clip the state shows
+// (its clip, or each blend point's).
+using ClipBindings = std::vector<std::vector<std::vector<std::vector<int>>>>;
+
+// All that posing reads of an animator at one moment, kept so that the pose can be made later
+// exactly as it would have been made then: a fighter's limbs are posed only once looked at.
+struct PoseRecipe {
+  // One playing state of a layer.
+  struct Side {
+    const AnimatorState* state = nullptr;  // null: nothing to lay on
+    const std::vector<std::vector<int>>* bindings = nullptr;
+    double phase = 0;                      // through the state, 0..1
+    std::size_t a = 0, b = 0;              // the blend points a blend state shows, and how far
+    float t = 0;                           // from a to b
+    glm::vec3 extracted{0.f};              // root travel moved into the object already
+  };
+  struct Layer {
+    Side current, next;
+    bool blending = false;
+    float blend = 0, weight = 1;
+  };
+  std::shared_ptr<const AnimatorController> controller;  // holds the states and clips
+  std::shared_ptr<const ClipBindings> bindings;          // holds the bindings
+  std::vector<Layer> layers;                             // those with a weight
+  int rootBone = -1;
+};
+
 class Animator : public Component {
   WB_TYPE(Animator, Component)
  public:
@@ -135,6 +162,9 @@ class Animator : public Component {
   // over the layers below by its weight (the first layer counts in full). Bones no clip moves
   // keep their rest pose.
   void evaluatePose(const Skeleton& skeleton, Pose& pose) const;
+  // What evaluatePose reads, now, into `recipe` (keeping its memory); and the pose it gives.
+  void poseRecipe(const Skeleton& skeleton, PoseRecipe& recipe) const;
+  static void pose(const PoseRecipe& recipe, const Skeleton& skeleton, Pose& pose);
 
   // Root motion. While it is on, each advance takes the root bone's travel over the ground out
   // of the pose and moves the object by it: the horizontal displacement of the root between the
@@ -203,8 +233,7 @@ class Animator : public Component {
   StateSample makeSample(int layer, const Playing& p) const;
   // The value of the parameter a blend state blends its clips by (0 without one).
   float blendValue(const AnimatorState& state) const;
-  // Samples one playing state into `pose` by `weight`; the skeleton's bindings are current.
-  void sampleState(int layer, const Playing& p, Pose& pose, float weight) const;
+  PoseRecipe::Side side(int layer, const Playing& p) const;
   void bindClips(const Skeleton& skeleton) const;
   // Where the state's clip (or blend) puts the root bone at a fraction of the state; false when
   // it does not move the root.
@@ -232,12 +261,11 @@ class Animator : public Component {
   mutable const Skeleton* clipSkeleton_ = nullptr;
   mutable std::size_t clipSkeletonBones_ = 0;
   mutable std::uint64_t clipBinding_ = 0;
-  // Per layer and state, one binding per clip it shows (its clip, or each blend point's).
-  mutable std::vector<std::vector<std::vector<std::vector<int>>>> clipTracks_;
+  mutable std::shared_ptr<const ClipBindings> clipTracks_;
   // The bone root motion reads (-1 for none), and its parent's frame in the model's space.
   mutable int rootBone_ = -1;
   mutable glm::mat3 rootFrame_{1.f};
-  mutable Pose layerPose_, nextPose_, blendPose_;  // scratch for laying one pose over another
+  mutable PoseRecipe recipe_;  // evaluatePose's, kept for its memory
   bool rootDriven_ = false;
   bool rootDriverOn_ = false;
   glm::vec3 rootKept_{0.f};

@@ -63,6 +63,7 @@ glm::mat4 SkinnedModel::modelToWorld() const {
 }
 
 glm::vec3 SkinnedModel::bonePoint(int bone, glm::vec3 local) const {
+  settle();
   if (bone < 0 || std::size_t(bone) >= bones_.size()) return object().position();
   return glm::vec3(modelToWorld() * bones_[std::size_t(bone)] * glm::vec4(local, 1.f));
 }
@@ -78,29 +79,68 @@ glm::vec3 SkinnedModel::restPlace(const BoneAnchor& anchor) const {
 }
 
 void SkinnedModel::refresh() {
+  bool lost = !model || anchorsFor_ != model.get();
+  for (const Anchor& a : anchors_) lost = lost || !a.anchor;
+  // What is owed lands before the anchors are matched again or the model goes.
+  if (lost) settle();
   if (!model) {
     bones_.clear();
     return;
   }
-  if (const Animator* animator = object().get<Animator>()) {
-    animator->evaluatePose(model->skeleton, pose_);
-  } else {
-    setRestPose(model->skeleton, pose_);
-  }
-  modelMatrices(model->skeleton, pose_, bones_);
-
-  bool lost = anchorsFor_ != model.get();
-  for (const Anchor& a : anchors_) lost = lost || !a.anchor;
   if (lost) findAnchors();
-  if (anchors_.empty()) return;
-  const glm::mat4 toWorld = modelToWorld();
-  const glm::quat turn = object().rotation();
+
+  owed_.model = model;
+  const Animator* animator = object().get<Animator>();
+  owed_.animated = animator != nullptr;
+  if (animator) animator->poseRecipe(model->skeleton, owed_.recipe);
+  // Anchors right below the object are placed by its frame as it is now, so the placement can
+  // wait; one below another anchor is placed by that one's new place, which cannot.
+  bool later = true;
+  if (!anchors_.empty()) {
+    owed_.toWorld = modelToWorld();
+    owed_.turn = object().rotation();
+    owed_.parentInverse = glm::inverse(object().worldMatrix());
+    owed_.parentInverseTurn = glm::inverse(object().rotation());
+    for (Anchor& a : anchors_) {
+      a.offset = a.anchor->offset;
+      later = later && a.anchor->object().parent() == &object();
+    }
+  }
+  owed_.owed = true;
+  if (!later) {
+    settle();
+    return;
+  }
+  for (const Anchor& a : anchors_) a.anchor->object().owePlacement(*this, *this);
+}
+
+void SkinnedModel::settle() const {
+  if (!owed_.owed) return;
+  owed_.owed = false;
+  for (const Anchor& a : anchors_) {
+    if (a.anchor) a.anchor->object().placementMade();
+  }
+  const Skeleton& skeleton = owed_.model->skeleton;
+  if (owed_.animated) {
+    Animator::pose(owed_.recipe, skeleton, pose_);
+  } else {
+    setRestPose(skeleton, pose_);
+  }
+  modelMatrices(skeleton, pose_, bones_);
   ParentFrame frame;
   for (const Anchor& a : anchors_) {
     BoneAnchor* anchor = a.anchor.get();
+    if (!anchor) continue;
     const glm::mat4& bone = bones_[std::size_t(a.bone)];
-    frame.place(anchor->object(), glm::vec3(toWorld * bone * glm::vec4(anchor->offset, 1.f)),
-                turn * glm::normalize(glm::quat_cast(glm::mat3(bone))));
+    const glm::vec3 world(owed_.toWorld * bone * glm::vec4(a.offset, 1.f));
+    const glm::quat turn = owed_.turn * glm::normalize(glm::quat_cast(glm::mat3(bone)));
+    SceneObject& o = anchor->object();
+    if (o.parent() == &object()) {
+      o.setLocalPosition(glm::vec3(owed_.parentInverse * glm::vec4(world, 1.f)));
+      o.setLocalRotation(owed_.parentInverseTurn * glm::normalize(turn));
+    } else {
+      frame.place(o, world, turn);
+    }
   }
 }
 

@@ -10,9 +10,11 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "animation/Animator.h"
 #include "animation/Model.h"
 #include "core/Describe.h"
 #include "core/Handle.h"
+#include "core/SceneObject.h"
 
 namespace wb {
 
@@ -25,7 +27,7 @@ class BoneAnchor : public Component {
   static void describe(Describe<BoneAnchor>& d) { d.field("bone", &BoneAnchor::bone).field("offset", &BoneAnchor::offset); }
 };
 
-class SkinnedModel : public Component {
+class SkinnedModel : public Component, private SceneObject::Placer {
   WB_TYPE(SkinnedModel, Component)
  public:
   std::shared_ptr<Model> model;
@@ -38,10 +40,15 @@ class SkinnedModel : public Component {
   // Poses the model from the object's Animator (the rest pose without one) and moves every
   // anchor below the object onto its bone. The animation system calls it after the animators
   // advance, and the Animator just before it fires events, so a handler reads this frame's limbs.
+  // What the pose depends on is read here; the pose itself is made when the bones or an anchor's
+  // place are first read (headless, an enemy's fists mostly when they strike).
   void refresh();
 
   // The bones' matrices in the model's space as last posed; empty before the first pose.
-  const std::vector<glm::mat4>& boneMatrices() const { return bones_; }
+  const std::vector<glm::mat4>& boneMatrices() const {
+    settle();
+    return bones_;
+  }
   // From the model's space to the world's: the object's place and the scale.
   glm::mat4 modelToWorld() const;
   // The world position of a point in a bone's frame; the object's position for an unknown bone.
@@ -52,17 +59,35 @@ class SkinnedModel : public Component {
 
  protected:
   void onBegin() override { refresh(); }
+  void onDisabled() override { settle(); }
+  void onDestroy() override { settle(); }
 
  private:
   struct Anchor {
     Ref<BoneAnchor> anchor;
     int bone = -1;
+    glm::vec3 offset{0.f};  // as refresh read it
   };
   void findAnchors();
+  // Makes the pose refresh read the makings of, and places the anchors, if that is still owed.
+  void settle() const;
+  void place() override { settle(); }
 
-  Pose pose_;
-  std::vector<glm::mat4> bones_;
-  std::vector<Anchor> anchors_;
+  // What refresh read: the model and animation, and the frames the anchors are placed by.
+  struct Owed {
+    bool owed = false;
+    std::shared_ptr<Model> model;
+    bool animated = false;
+    PoseRecipe recipe;
+    glm::mat4 toWorld{1.f};
+    glm::quat turn{1.f, 0.f, 0.f, 0.f};
+    glm::mat4 parentInverse{1.f};
+    glm::quat parentInverseTurn{1.f, 0.f, 0.f, 0.f};
+  };
+  mutable Owed owed_;
+  mutable Pose pose_;
+  mutable std::vector<glm::mat4> bones_;
+  mutable std::vector<Anchor> anchors_;
   const Model* anchorsFor_ = nullptr;  // the model the anchors were matched against
   mutable std::vector<glm::mat4> restBones_;  // the rest pose's bone matrices, for restPlace
   mutable const Model* restFor_ = nullptr;

@@ -22,12 +22,20 @@ void SceneObject::setTag(std::string tag) {
 
 void SceneObject::setActive(bool active) { world_->setActive(*this, active); }
 
+void SceneObject::owePlacement(Component& by, Placer& placer) {
+  placedBy_ = by.handle();
+  placer_ = &placer;
+  moved();
+}
+
 glm::vec3 SceneObject::position() const {
+  settle();
   if (!parent_) return localPosition_;
   return glm::vec3(parent_->worldMatrix() * glm::vec4(localPosition_, 1.f));
 }
 
 glm::quat SceneObject::rotation() const {
+  settle();
   if (rotationStale_) {
     worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
     rotationStale_ = false;
@@ -36,17 +44,20 @@ glm::quat SceneObject::rotation() const {
 }
 
 void SceneObject::setPosition(glm::vec3 world) {
+  settle();
   localPosition_ = parent_ ? glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(world, 1.f)) : world;
   moved();
 }
 
 void SceneObject::setRotation(glm::quat world) {
+  settle();
   world = glm::normalize(world);
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
   moved();
 }
 
 glm::mat4 SceneObject::worldMatrix() const {
+  settle();
   if (matrixStale_) {
     glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(glm::mat4(1.f), localScale_);
@@ -88,6 +99,7 @@ void SceneObject::setEulerAngles(glm::vec3 degrees) {
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
   if (parent == parent_) return;
+  settle();
   for (SceneObject* p = parent; p; p = p->parent_) {
     if (p == this) {
       log::line("cannot put " + name_ + " under its own child " + parent->name_);

@@ -43,21 +43,44 @@ class SceneObject : public Tracked {
 
   // Transform. Local values are relative to the parent; world values are composed when first
   // read after a change of this object or a parent, and kept until the next change.
-  glm::vec3 localPosition() const { return localPosition_; }
-  glm::quat localRotation() const { return localRotation_; }
+  glm::vec3 localPosition() const {
+    settle();
+    return localPosition_;
+  }
+  glm::quat localRotation() const {
+    settle();
+    return localRotation_;
+  }
   glm::vec3 localScale() const { return localScale_; }
   void setLocalPosition(glm::vec3 p) {
+    settle();
     localPosition_ = p;
     moved();
   }
   void setLocalRotation(glm::quat r) {
+    settle();
     localRotation_ = glm::normalize(r);
     moved();
   }
   void setLocalScale(glm::vec3 s) {
+    settle();
     localScale_ = s;
     moved();
   }
+
+  // A component that places this object (a model's bone anchors) may owe the placement instead,
+  // and make it only when the object's transform is first read or written: no one can tell it
+  // came late, and a placement no one looks at is never made. Owing counts as a move at once.
+  class Placer {
+   public:
+    virtual void place() = 0;
+
+   protected:
+    ~Placer() = default;
+  };
+  void owePlacement(Component& by, Placer& placer);
+  // The owed placement is made (by its placer, which calls this first) or no longer owed.
+  void placementMade() { placedBy_ = {}; }
   glm::vec3 position() const;
   glm::quat rotation() const;
   // Changes whenever the world position, rotation or scale may have changed since rotation()
@@ -117,6 +140,10 @@ class SceneObject : public Tracked {
   // Marks the kept world values of this object and everything below it as stale. A stale
   // object's subtree is all stale already, so the walk stops there.
   void moved();
+  // Makes the placement owed to this object, if any (its placer gone, none is owed).
+  void settle() const {
+    if (placedBy_ && Tracked::resolve(placedBy_)) placer_->place();
+  }
 
   World* world_;
   std::string name_;
@@ -142,6 +169,8 @@ class SceneObject : public Tracked {
   mutable bool matrixStale_ = true;
   mutable bool rotationStale_ = true;
   std::uint64_t poseVersion_ = 0;
+  HandleId placedBy_;  // the component owing this object its placement, while it does
+  Placer* placer_ = nullptr;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -247,6 +247,7 @@ SceneObject& World::cloneTree(const SceneObject& original, SceneObject* parent,
   auto* copy = new SceneObject(*this, original.name_);
   copy->tag_ = original.tag_;
   copy->activeSelf_ = original.activeSelf_;
+  original.settle();
   copy->localPosition_ = original.localPosition_;
   copy->localRotation_ = original.localRotation_;
   copy->localScale_ = original.localScale_;

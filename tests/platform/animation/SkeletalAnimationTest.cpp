@@ -262,6 +262,46 @@ TEST_F(SkeletalPose, AnchorsBelowTheFighterAndBelowAnotherAnchorLandOnTheirBones
   }
 }
 
+// A limb is posed only when something reads it, from what the frame's refresh read: it must read
+// as if posed then, whatever moved or changed since, and so must what hangs below it.
+TEST_F(SkeletalPose, ALimbReadLateReadsWhereItsFramesPoseHadPutIt) {
+  struct Fighter {
+    Animator* animator;
+    SceneObject* hand;
+    SceneObject* tip;  // hangs below the hand, as a weapon does
+  };
+  auto fighter = [&](const char* name) {
+    Animator& a = animator(kArm, name);
+    a.object().setPosition({1, 0, 2});
+    SkinnedModel* model = a.object().add<SkinnedModel>();
+    model->model = arm;
+    SceneObject& hand = world().create("Hand", &a.object());
+    hand.add<BoneAnchor>()->bone = "arm";
+    SceneObject& tip = world().create("Tip", &hand);
+    tip.setLocalPosition({0, 0.4f, 0});
+    return Fighter{&a, &hand, &tip};
+  };
+  Fighter late = fighter("Late"), prompt = fighter("Prompt");
+  for (Fighter* f : {&late, &prompt}) f->animator->play("Raise", 1);
+  for (int frame = 0; frame < 12; ++frame) {
+    step(0.05);
+    // One is read at once, every frame; the other, first the tip, only now and then.
+    prompt.hand->position();
+    // Then both fighters move and their upper layers change, which a pose made now would show:
+    // the limbs go along with the fighter, in the pose the frame gave them.
+    for (Fighter* f : {&late, &prompt}) {
+      f->animator->object().setPosition(f->animator->object().position() + glm::vec3(0.3f, 0, 0));
+      f->animator->setLayerWeight(1, frame % 2 ? 0.25f : 0.75f);
+    }
+    if (frame % 4 != 3) continue;
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(late.tip->position(), prompt.tip->position());
+    EXPECT_EQ(late.hand->position(), prompt.hand->position());
+    EXPECT_EQ(late.hand->rotation(), prompt.hand->rotation());
+    EXPECT_GT(glm::distance(late.tip->position(), late.animator->object().position()), 0.1f);
+  }
+}
+
 TEST(ControllerClips, AClipReferenceThatNamesNothingIsReportedWithItsPointer) {
   auto model = std::make_shared<Model>();
   model->clips.push_back(clipOf("Swing", 1.0, {{0.f, aboutX(0)}}));
