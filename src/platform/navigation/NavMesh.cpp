@@ -110,6 +110,7 @@ struct NavMesh::Impl {
   // changing that (a fence sinking into the floor) leaves the tile as it is.
   std::vector<std::vector<CarvedPrint>> carved;
   std::vector<TileFloor> floors;  // per tile
+  std::uint64_t changes = 0;
 
   // The bottom of the voxel columns. Recast rounds a surface up to the next voxel boundary.
   // Authored heights are mostly round numbers, so starting the voxels just short of one puts
@@ -323,6 +324,7 @@ const NavBuildSettings& NavMesh::settings() const { return impl_->geometry.setti
 std::uint64_t NavMesh::fingerprint() const { return impl_->fingerprint; }
 navbackend::TileMesh* NavMesh::backend() const { return impl_->tiles.get(); }
 int NavMesh::tileCount() const { return impl_->tiles ? impl_->tiles->tileCount() : 0; }
+std::uint64_t NavMesh::changes() const { return impl_->changes; }
 int NavMesh::polygonCount() const { return impl_->tiles ? impl_->tiles->polygonCount() : 0; }
 
 int NavMesh::applyObstacles(const std::vector<NavObstacleBox>& obstacles) {
@@ -345,7 +347,9 @@ int NavMesh::applyObstacles(const std::vector<NavObstacleBox>& obstacles) {
       was = std::move(carves);
     }
   }
+  if (jobs.empty()) return 0;
   m.rebuild(jobs);
+  ++m.changes;
   return int(jobs.size());
 }
 

@@ -36,6 +36,9 @@ class NavMesh {
   // Re-carves the tiles whose obstacles differ from the last call (main thread, between crowd
   // updates). Returns how many tiles were rebuilt.
   int applyObstacles(const std::vector<NavObstacleBox>& obstacles);
+  // Counts the calls of applyObstacles that rebuilt a tile: while it stays, queries give what
+  // they gave.
+  std::uint64_t changes() const;
 
   // For the navigation service's queries and crowd; null when Detour could not make the mesh.
   navbackend::TileMesh* backend() const;

@@ -4,6 +4,7 @@
 #include "navigation/NavigationService.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -52,6 +53,18 @@ struct NavigationService::Impl {
   };
   std::vector<Held> held;
 
+  // The last few closest-point queries and their answers, while the mesh stays as it was: each
+  // enemy going for the player asks for the player's place every frame.
+  struct Nearest {
+    const navbackend::Crowd* crowd = nullptr;  // null: not asked
+    std::uint64_t meshChanges = 0;
+    glm::vec3 point{0.f}, halfExtents{0.f};
+    std::optional<navbackend::PolyRef> poly;
+    glm::vec3 onMesh{0.f};
+  };
+  mutable std::array<Nearest, 4> nearestAsked;
+  mutable std::size_t nearestNext = 0;
+
   float agentHeight() const { return mesh ? mesh->settings().agentHeight : 2.f; }
   bool hasCrowd() const { return crowd && crowd->hasCrowd(); }
 
@@ -75,6 +88,7 @@ struct NavigationService::Impl {
 
   void attach(std::shared_ptr<NavMesh> next) {
     crowd.reset();
+    nearestAsked = {};  // a new crowd may sit where the old one did
     mesh = std::move(next);
     for (const Ref<NavAgent>& a : agents) {
       if (a) a->crowdIndex_ = -1;
@@ -121,7 +135,18 @@ struct NavigationService::Impl {
 
   std::optional<navbackend::PolyRef> nearest(glm::vec3 p, glm::vec3 halfExtents, glm::vec3& onMesh) const {
     if (!crowd) return std::nullopt;
-    return crowd->nearest(p, halfExtents, onMesh);
+    const std::uint64_t changes = mesh ? mesh->changes() : 0;
+    for (const Nearest& n : nearestAsked) {
+      if (n.crowd == crowd.get() && n.meshChanges == changes && n.point == p && n.halfExtents == halfExtents) {
+        if (n.poly) onMesh = n.onMesh;
+        return n.poly;
+      }
+    }
+    glm::vec3 at(0.f);
+    const std::optional<navbackend::PolyRef> poly = crowd->nearest(p, halfExtents, at);
+    nearestAsked[nearestNext++ % nearestAsked.size()] = {crowd.get(), changes, p, halfExtents, poly, at};
+    if (poly) onMesh = at;
+    return poly;
   }
 
   glm::vec3 placementExtents() const { return {2.f, agentHeight() * 2.f, 2.f}; }
