@@ -119,18 +119,27 @@ btScalar bulletDamping(float damping) {
   return btScalar(std::clamp(1.0 - keep, 0.0, 1.0));
 }
 
-// Bullet computes contacts for every overlapping pair that has an awake side, including a
-// kinematic body against the level or another kinematic body, which nothing can push: the
-// solver drops such contacts (see btCollisionDispatcher::needsResponse), so they are not made.
-// Trigger pairs are kept: their contact points are how triggers are read.
+// Bullet computes contacts for every overlapping pair that has an awake side, and the level's
+// pieces never sleep. Two pairs need none: a kinematic body against the level or another
+// kinematic body, which nothing can push (the solver drops such contacts, see
+// btCollisionDispatcher::needsResponse); and a body asleep against the level, where neither
+// moves, so the contacts already there stand. Trigger pairs are kept: their contact points are
+// how triggers are read.
 class Dispatcher : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() && a->hasContactResponse() &&
-        b->hasContactResponse())
-      return false;
+    if (a->hasContactResponse() && b->hasContactResponse()) {
+      if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
+      if (asleepOnLevel(a, b) || asleepOnLevel(b, a)) return false;
+    }
     return btCollisionDispatcher::needsCollision(a, b);
+  }
+
+ private:
+  static bool asleepOnLevel(const btCollisionObject* body, const btCollisionObject* level) {
+    return !body->isStaticOrKinematicObject() && body->getActivationState() == ISLAND_SLEEPING &&
+           level->isStaticObject() && !level->isKinematicObject();
   }
 };
 
