@@ -91,6 +91,7 @@ struct Input::Impl {
   // Never shrinks: ResolvedRule points into it. Hashed, as every fighter reads inputs by name
   // each frame; nothing depends on its order, each state being updated on its own.
   std::unordered_map<std::string, State, StringHash, std::equal_to<>> named;
+  std::vector<State*> namedInOrder;  // the same states, as a list to walk each poll
   std::vector<ResolvedRule> resolved;
   std::uint64_t resolvedRevision = ~std::uint64_t(0);
 
@@ -193,7 +194,10 @@ struct Input::Impl {
 
   State& namedFor(std::string_view name) {
     auto it = named.find(name);
-    if (it == named.end()) it = named.emplace(std::string(name), State{}).first;
+    if (it == named.end()) {
+      it = named.emplace(std::string(name), State{}).first;
+      namedInOrder.push_back(&it->second);
+    }
     return it->second;
   }
 
@@ -219,13 +223,10 @@ struct Input::Impl {
   }
 
   void derive(float pressPoint) {
-    for (int i = 0; i < keys::count(); ++i) {
-      State& s = keyState[std::size_t(i)];
-      update(s, keyDown(i) ? 1.f : 0.f, 0.5f);
-    }
+    for (std::size_t i = 0; i < keyState.size(); ++i) update(keyState[i], keyDown(int(i)) ? 1.f : 0.f, 0.5f);
 
     resolveRules();
-    for (auto& [name, s] : named) s.fed = false;
+    for (State* s : namedInOrder) s->fed = false;
     const auto& rules = bindings.rules();
     for (std::size_t r = 0; r < rules.size(); ++r) {
       float keysAndPad = 0.f, motion = 0.f;
@@ -254,7 +255,7 @@ struct Input::Impl {
     for (const auto& [name, v] : scriptHold) gather(namedFor(name), v);
     for (const auto& name : scriptOnce) gather(namedFor(name), 1.f);
 
-    for (auto& [name, s] : named) update(s, s.fed ? s.gathered : 0.f, pressPoint);
+    for (State* s : namedInOrder) update(*s, s->fed ? s->gathered : 0.f, pressPoint);
   }
 };
 

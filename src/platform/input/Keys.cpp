@@ -46,6 +46,7 @@ const Table& table() {
 int count() { return int(table().names.size()); }
 
 std::optional<int> find(std::string_view name) {
+  if (name.empty()) return std::nullopt;  // a binding's unused slots, asked for every frame
   const Table& t = table();
   auto it = t.index.find(name);
   if (it == t.index.end()) return std::nullopt;
