@@ -119,30 +119,6 @@ btScalar bulletDamping(float damping) {
   return btScalar(std::clamp(1.0 - keep, 0.0, 1.0));
 }
 
-// Bullet computes contacts for every overlapping pair that has an awake side, and the level's
-// pieces never sleep. Two pairs need none: a kinematic body against the level or another
-// kinematic body, which nothing can push (the solver drops such contacts, see
-// btCollisionDispatcher::needsResponse); and a body asleep against the level, where neither
-// moves, so the contacts already there stand. Trigger pairs are kept: their contact points are
-// how triggers are read.
-class Dispatcher : public btCollisionDispatcher {
- public:
-  using btCollisionDispatcher::btCollisionDispatcher;
-  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-    if (a->hasContactResponse() && b->hasContactResponse()) {
-      if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
-      if (asleepOnLevel(a, b) || asleepOnLevel(b, a)) return false;
-    }
-    return btCollisionDispatcher::needsCollision(a, b);
-  }
-
- private:
-  static bool asleepOnLevel(const btCollisionObject* body, const btCollisionObject* level) {
-    return !body->isStaticOrKinematicObject() && body->getActivationState() == ISLAND_SLEEPING &&
-           level->isStaticObject() && !level->isKinematicObject();
-  }
-};
-
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -185,6 +161,7 @@ struct PhysicsWorld::Impl {
     bool solid = false;           // the body has colliders that block (not only triggers)
     bool movedThisStep = false;   // its transform was moved since the last step
     bool outOfReach = false;      // its pose did not fit Bullet: nothing of it is built
+    bool movedSinceBuilt = false;  // level geometry: moved since its pieces were made
 
     // The object's pose version when its pose and scale were last read, and that scale: while
     // the version stays, neither needs reading again.
@@ -203,6 +180,34 @@ struct PhysicsWorld::Impl {
     float appliedAngularDamping = -1.f;
     int appliedGravity = -1;
     int appliedFreeze = -1;
+  };
+
+  // Bullet computes contacts for every overlapping pair that has an awake side, and the level's
+  // pieces never sleep. Some pairs need none, which leaves the simulation as it was:
+  // - a kinematic body against the level or another kinematic body, which nothing can push: the
+  //   solver drops such contacts (see btCollisionDispatcher::needsResponse);
+  // - a body asleep, or a trigger it carries, against level geometry that has not moved since it
+  //   was made: neither moves, so the contacts already there stand (trigger pairs are read
+  //   from them).
+  class Dispatcher : public btCollisionDispatcher {
+   public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+      if (a->hasContactResponse() && b->hasContactResponse() && a->isStaticOrKinematicObject() &&
+          b->isStaticOrKinematicObject()) {
+        return false;
+      }
+      if (asleepOnStillLevel(a, b) || asleepOnStillLevel(b, a)) return false;
+      return btCollisionDispatcher::needsCollision(a, b);
+    }
+
+   private:
+    static bool asleepOnStillLevel(const btCollisionObject* carried, const btCollisionObject* level) {
+      const ObjectRec* body = ownerOf(carried);
+      const ObjectRec* ground = ownerOf(level);
+      return body && ground && body->rigid && !body->kinematic &&
+             body->rigid->getActivationState() == ISLAND_SLEEPING && !ground->rigid && !ground->movedSinceBuilt;
+    }
   };
 
   btDefaultCollisionConfiguration config{poolSizes()};
@@ -314,6 +319,7 @@ struct PhysicsWorld::Impl {
     rec.syncedPos = p;
     rec.syncedRot = r;
     rec.seen = false;
+    rec.movedSinceBuilt = false;
     rec.outOfReach = !poseFits(p, r);
     if (rec.outOfReach) {
       log::once(object->path() + ": its position or rotation is out of physics' reach (" +
@@ -557,6 +563,7 @@ struct PhysicsWorld::Impl {
 
   // Moves a record's own collision objects (body-less colliders, triggers riding on a body).
   void placePieces(ObjectRec& rec, const btTransform& t) {
+    if (!rec.rigid) rec.movedSinceBuilt = true;
     for (const ObjectRec::Built& b : rec.built) {
       if (!b.piece) continue;
       b.piece->setWorldTransform(t * btTransform(btQuaternion::getIdentity(), toBt(b.shape.offset)));
