@@ -2,6 +2,8 @@
 // a deactivation pulls an object out from under the physics step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PhysicsFixture.h"
 #include "core/World.h"
 
@@ -117,6 +119,33 @@ TEST_F(TriggerTest, ABodyWithOnlyATriggerFallsAndStillReports) {
   physicsFrames(100);
   EXPECT_GT(star.position().x, 15.f);
   EXPECT_EQ(wallCalls->calls, (Calls{"enter Star", "exit Star"}));
+}
+
+// A pickup lying on the floor: a body asleep, carrying a trigger that reaches the floor and a
+// pad it lies in. Asleep it keeps what it touches, and the level moved into its reach is seen.
+using RestingPickup = PhysicsScene;
+
+TEST_F(RestingPickup, ABodyAsleepKeepsWhatItsTriggerTouchesAndSeesTheLevelComeIntoReach) {
+  floor();
+  box("Pad", {0, 0, 0}, {3, 0.4f, 3}, true);
+  SceneObject& post = box("Post", {4, 0.5f, 0}, {0.2f, 1, 0.2f});
+  SceneObject& pickup = box("Pickup", {0, 0.3f, 0}, {0.6f, 0.1f, 0.2f});
+  pickup.add<SphereCollider>()->trigger = true;
+  body(pickup, 2.f);
+  auto& calls = *pickup.add<TriggerJournal>();
+  physicsFrames(300);
+  ASSERT_TRUE(pickup.get<RigidBody>()->sleeping());
+  const Calls resting = calls.calls;
+  auto has = [&](const std::string& call) { return std::find(resting.begin(), resting.end(), call) != resting.end(); };
+  EXPECT_TRUE(has("enter Floor") && has("enter Pad") && !has("exit Floor") && !has("exit Pad"));
+  physicsFrames(100);
+  EXPECT_EQ(calls.calls, resting) << "nothing left while it slept";
+  for (int i = 0; i < 35; ++i) {  // to 0.5 m from the pickup, inside its reach
+    post.setPosition(post.position() - glm::vec3(0.1f, 0, 0));
+    physicsFrames(1);
+  }
+  ASSERT_TRUE(pickup.get<RigidBody>()->sleeping());
+  EXPECT_EQ(calls.calls.back(), "enter Post");
 }
 
 TEST_F(TriggerTest, TheCollidingPartOfATwoColliderBodyIsReported) {
