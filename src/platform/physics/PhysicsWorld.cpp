@@ -797,6 +797,12 @@ struct PhysicsWorld::Impl {
         auto* on = static_cast<const SceneObject*>(Tracked::resolve(part->owner->object));
         if (on && on->isDescendantOf(*own)) return false;
       }
+      // What addSingleResult would turn down whatever the hit, before Bullet casts against it: a
+      // piece of one collider that the ray starts inside (a camera's ray from within the fighter).
+      if (part->colliders.size() <= 1) {
+        auto* only = part->colliders.empty() ? nullptr : static_cast<Collider*>(Tracked::resolve(part->colliders.front()));
+        if (!only || only->containsPoint(origin)) return false;
+      }
       return true;
     }
 
