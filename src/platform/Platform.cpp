@@ -3,6 +3,10 @@
 
 #include <filesystem>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "ads/AdsSetup.h"
 #include "animation/AnimationSetup.h"
 #include "audio/AudioSetup.h"
@@ -42,6 +46,12 @@ void registerPlatformTypes() {
 }
 
 void installPlatform(Engine& engine, const PlatformOptions& options) {
+#if defined(__GLIBC__)
+  // glibc gives each thread that allocates a heap of its own and keeps what is freed there: the
+  // scene loader's thread and the nav mesh's tile makers would each leave megabytes behind. The
+  // game's few threads share one.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   if (options.inMemoryPrefs) {
     engine.provide(PreferenceStore::openInMemory());
   } else {

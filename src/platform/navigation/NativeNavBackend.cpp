@@ -182,8 +182,8 @@ MadeTile makeTile(const std::vector<glm::vec3>& vertices, TileJob& job) {
 
 void TileMesh::rebuildTiles(std::vector<TileJob>& jobs) {
   std::vector<MadeTile> made(jobs.size());
-  // Recast reads only the vertices and the job: the tiles are made on two threads at once, and
-  // Detour is handed them on this one, in order.
+  // Recast reads only the vertices and the job: the tiles are made on several threads at once,
+  // and Detour is handed them on this one, in order.
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
@@ -195,9 +195,8 @@ void TileMesh::rebuildTiles(std::vector<TileJob>& jobs) {
       }
     }
   };
-  // One thread beside this one: it halves a level's nav mesh build, and each further thread's
-  // allocator keeps megabytes of its own (three more put 7 MiB on the bot's peak).
-  const std::size_t helpers = std::thread::hardware_concurrency() > 1 ? 1 : 0;
+  // Up to three threads beside this one, as the machine has cores.
+  const std::size_t helpers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 4) - 1;
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < helpers && t + 1 < jobs.size(); ++t) threads.emplace_back(work);
   work();
