@@ -673,7 +673,8 @@ TEST_F(ContentScene, ADyingEnemyDropsTheDummyOfItsWeaponAndLeavesTheCount) {
     SCOPED_TRACE(name);
     SceneObject& e = enemy(name);
     SceneObject* weapon = e.get<EnemySettings>()->enemyWeapon.get();
-    const std::size_t before = world().objects().size();
+    auto live = [&] { return std::count_if(world().objects().begin(), world().objects().end(), [](SceneObject* o) { return o != nullptr; }); };
+    const auto before = live();
     e.get<EnemyHealth>()->ApplyDemage(150);
     frames(2);
     EXPECT_EQ(e.tag(), "died");
@@ -682,7 +683,7 @@ TEST_F(ContentScene, ADyingEnemyDropsTheDummyOfItsWeaponAndLeavesTheCount) {
       EXPECT_FALSE(weapon->activeSelf());
       EXPECT_TRUE(world().find("SwordDummy0"));
     } else {
-      EXPECT_EQ(world().objects().size(), before);
+      EXPECT_EQ(live(), before);
     }
   }
   EXPECT_EQ(world().countWithTag("Enemy"), 0u);

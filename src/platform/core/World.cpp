@@ -372,12 +372,12 @@ void World::destroyTree(SceneObject& object) {
       tags.push_back(&o->tag_);
     }
     objects_[o->listIndex_] = nullptr;
+    ++garbage_;
     for (auto& c : o->components_) forget(*c);
   }
   for (const std::string* tag : tags) {
     std::erase_if(tagIndex_[*tag], [](const SceneObject* o) { return o->unlinked_; });
   }
-  compactPending_ = true;
   // Deepest first, so that no object outlives the parent it points at.
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) delete *it;
   timers_.endInactiveOwners();
@@ -412,16 +412,15 @@ void World::flushDestroys() {
       if (c->woken_) runHook(*c, &Component::onDestroy, "destroy");
       c->destroyed_ = true;
       forget(*c);
-      compactPending_ = true;
       auto& list = c->object_->components_;
       std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
   }
-  if (compactPending_) compact();
+  if (garbage_ > 0 && garbage_ * 8 >= objects_.size() + components_.size()) compact();
 }
 
 void World::compact() {
-  compactPending_ = false;
+  garbage_ = 0;
   std::erase(objects_, nullptr);
   for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->listIndex_ = i;
   std::erase(components_, nullptr);
@@ -435,6 +434,7 @@ void World::compact() {
 void World::forget(Component& c) {
   unlistHooks(c);
   components_[c.listIndex_] = nullptr;
+  ++garbage_;
   byType_[c.type_][c.typeSlot_] = nullptr;
 }
 

@@ -151,7 +151,9 @@ class World {
   std::vector<HandleId> destroyQueue_;           // queues hold handles: entries may die first
   std::vector<HandleId> componentDestroyQueue_;
   std::vector<TimedDestroy> timedDestroys_;
-  bool compactPending_ = false;
+  // Destroyed entries still in the lists: swept out once they are an eighth of them, not after
+  // every destroy (a frame's spent effect would otherwise cost a pass over every list).
+  std::size_t garbage_ = 0;
   Timers timers_;
 };
 
