@@ -217,7 +217,33 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   glm::vec3 gravity{0.f, -9.81f, 0.f};
 
-  std::map<std::uint64_t, std::unique_ptr<ObjectRec>> records;  // by object serial: creation order
+  // The records by object serial, which is creation order: a sorted list, walked several times
+  // a step, where a tree's nodes would be chased one by one.
+  class Records {
+   public:
+    using Entry = std::pair<std::uint64_t, std::unique_ptr<ObjectRec>>;
+    using iterator = std::vector<Entry>::iterator;
+    iterator begin() { return list_.begin(); }
+    iterator end() { return list_.end(); }
+    iterator find(std::uint64_t serial) {
+      const iterator it = lower(serial);
+      return it != list_.end() && it->first == serial ? it : list_.end();
+    }
+    std::unique_ptr<ObjectRec>& operator[](std::uint64_t serial) {
+      iterator it = lower(serial);
+      if (it == list_.end() || it->first != serial) it = list_.emplace(it, serial, nullptr);
+      return it->second;
+    }
+    iterator erase(iterator it) { return list_.erase(it); }
+
+   private:
+    iterator lower(std::uint64_t serial) {
+      return std::lower_bound(list_.begin(), list_.end(), serial,
+                              [](const Entry& e, std::uint64_t s) { return e.first < s; });
+    }
+    std::vector<Entry> list_;
+  };
+  Records records;
   bool anyDirty = false;
   bool wakeAll = false;
   std::int64_t syncedFrame = -1;
@@ -589,7 +615,9 @@ struct PhysicsWorld::Impl {
   // with another such body that moved too.
   struct WayOut : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self = nullptr;
-    std::map<const ObjectRec*, std::pair<float, glm::vec3>> deepest;  // depth, push
+    // Depth and push per thing overlapped, by its serial: the pushes add up in the same order
+    // in every run, wherever the records happen to sit in memory.
+    std::map<std::uint64_t, std::pair<float, glm::vec3>> deepest;
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
@@ -608,7 +636,7 @@ struct PhysicsWorld::Impl {
       if (std::abs(away.y) > 0.7f) return 0;
       away.y = 0;
       const float share = !level && owner->movedThisStep ? 0.5f : 1.f;
-      auto& slot = deepest[owner];
+      auto& slot = deepest[owner->serial];
       if (depth > slot.first) slot = {depth, away * (depth - kSkin) * share};
       return 0;
     }
