@@ -454,6 +454,7 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
   auto it = tagIndex_.find(std::string(tag));
   if (it == tagIndex_.end()) return out;
+  out.reserve(it->second.size());
   for (SceneObject* o : it->second) {
     if (o->activeInHierarchy_) out.push_back(o);
   }

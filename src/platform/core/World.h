@@ -175,7 +175,9 @@ template <class T>
 std::vector<T*> World::findAll(bool includeInactive) const {
   std::vector<T*> out;
   if constexpr (detail::OwnDescription<T>) {
-    std::vector<Component*> found;
+    // Gathered into memory kept from the last look (several a frame): only the answer is new.
+    thread_local std::vector<Component*> found;
+    found.clear();
     collect(typeOf<T>(), includeInactive, found);
     out.reserve(found.size());
     for (Component* c : found) out.push_back(static_cast<T*>(c));
