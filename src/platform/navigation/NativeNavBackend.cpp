@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "navigation/NavBackend.h"
@@ -178,29 +181,101 @@ MadeTile makeTile(const std::vector<glm::vec3>& vertices, TileJob& job) {
   return made;
 }
 
+// Up to three threads kept beside the caller's for making tiles, as the machine has cores:
+// started with the first mesh, they wait for the next build in between (a fence's carving is a
+// few tiles, which a thread started for it would hardly help with).
+class TileMakers {
+ public:
+  static TileMakers& shared() {
+    static TileMakers makers;
+    return makers;
+  }
+
+  // task(i) for every i below count, on the caller's thread and the kept ones; returns when all
+  // are done. One caller at a time (the main thread).
+  void run(std::size_t count, const std::function<void(std::size_t)>& task) {
+    {
+      std::lock_guard lock(mutex_);
+      task_ = &task;
+      count_ = count;
+      next_ = 0;
+      working_ = threads_.size();
+      ++round_;
+    }
+    start_.notify_all();
+    take(task, count);
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] { return working_ == 0; });
+    task_ = nullptr;
+  }
+
+ private:
+  TileMakers() {
+    const std::size_t helpers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 4) - 1;
+    for (std::size_t t = 0; t < helpers; ++t) threads_.emplace_back([this] { serve(); });
+  }
+  ~TileMakers() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    start_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  void take(const std::function<void(std::size_t)>& task, std::size_t count) {
+    for (std::size_t i; (i = next_.fetch_add(1)) < count;) task(i);
+  }
+
+  void serve() {
+    std::uint64_t seen = 0;
+    for (;;) {
+      const std::function<void(std::size_t)>* task;
+      std::size_t count;
+      {
+        std::unique_lock lock(mutex_);
+        start_.wait(lock, [&] { return stopping_ || round_ != seen; });
+        if (stopping_) return;
+        seen = round_;
+        task = task_;
+        count = count_;
+      }
+      take(*task, count);
+      std::lock_guard lock(mutex_);
+      if (--working_ == 0) finished_.notify_one();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable start_, finished_;
+  std::vector<std::thread> threads_;
+  const std::function<void(std::size_t)>* task_ = nullptr;
+  std::size_t count_ = 0;
+  std::atomic<std::size_t> next_{0};
+  std::size_t working_ = 0;
+  std::uint64_t round_ = 0;
+  bool stopping_ = false;
+};
+
 }  // namespace
 
 void TileMesh::rebuildTiles(std::vector<TileJob>& jobs) {
   std::vector<MadeTile> made(jobs.size());
   // Recast reads only the vertices and the job: the tiles are made on several threads at once,
   // and Detour is handed them on this one, in order.
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
-      if (jobs[i].triangles.empty()) {
-        jobs[i].floorRows.clear();
-        jobs[i].known = true;
-      } else {
-        made[i] = makeTile(impl->vertices, jobs[i]);
-      }
+  const std::function<void(std::size_t)> make = [&](std::size_t i) {
+    if (jobs[i].triangles.empty()) {
+      jobs[i].floorRows.clear();
+      jobs[i].known = true;
+    } else {
+      made[i] = makeTile(impl->vertices, jobs[i]);
     }
   };
-  // Up to three threads beside this one, as the machine has cores.
-  const std::size_t helpers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 4) - 1;
-  std::vector<std::thread> threads;
-  for (std::size_t t = 0; t < helpers && t + 1 < jobs.size(); ++t) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
+  if (jobs.size() > 1) {
+    TileMakers::shared().run(jobs.size(), make);
+  } else if (!jobs.empty()) {
+    make(0);
+  }
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     const TileConfig& c = jobs[i].config;
     if (dtTileRef ref = impl->nav->getTileRefAt(c.tileX, c.tileZ, 0)) impl->nav->removeTile(ref, nullptr, nullptr);
