@@ -4,21 +4,30 @@
 
 #include "animation/Animator.h"
 #include "animation/SkinnedModel.h"
+#include "core/Engine.h"
+#include "core/World.h"
 
 namespace wb {
 
 void AnimationSystem::advance() {
   const double dt = engine_.clock().deltaTime();
-  batch_.clear();
-  for (Animator* a : engine_.world().findAll<Animator>()) batch_.emplace_back(a);
+  const World& world = engine_.world();
+  if (batchAt_ != world.lookupVersion()) {
+    batch_.clear();
+    for (Animator* a : world.findAll<Animator>()) batch_.emplace_back(a);
+    batchAt_ = world.lookupVersion();
+  }
   for (const Ref<Animator>& ref : batch_) {
     Animator* a = ref.get();
     if (!a || !a->isActiveAndEnabled()) continue;
     a->advance(dt);
   }
   // Then every model takes the pose its animator ended the frame in, and its anchors follow.
-  models_.clear();
-  for (SkinnedModel* m : engine_.world().findAll<SkinnedModel>()) models_.emplace_back(m);
+  if (modelsAt_ != world.lookupVersion()) {
+    models_.clear();
+    for (SkinnedModel* m : world.findAll<SkinnedModel>()) models_.emplace_back(m);
+    modelsAt_ = world.lookupVersion();
+  }
   for (const Ref<SkinnedModel>& ref : models_) {
     SkinnedModel* m = ref.get();
     if (m && m->isActiveAndEnabled()) m->refresh();

@@ -2,6 +2,7 @@
 // by the frame's game time. Playback itself is in Animator.h.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/Engine.h"
@@ -23,8 +24,11 @@ class AnimationSystem : public EngineModule {
 
  private:
   Engine& engine_;
-  std::vector<Ref<Animator>> batch_;  // kept between frames to save the allocation
+  // What was found to advance and to pose, and the world's look-up version then: found again
+  // only when a look-up could answer differently.
+  std::vector<Ref<Animator>> batch_;
   std::vector<Ref<SkinnedModel>> models_;
+  std::uint64_t batchAt_ = ~std::uint64_t(0), modelsAt_ = ~std::uint64_t(0);
 };
 
 }  // namespace wb

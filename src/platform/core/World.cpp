@@ -52,6 +52,7 @@ SceneObject& World::create(std::string name, SceneObject* parent) {
 }
 
 void World::adopt(SceneObject& object, SceneObject* parent) {
+  ++lookupVersion_;
   object.serial_ = nextSerial_++;
   object.live_ = live();
   object.listIndex_ = objects_.size();
@@ -64,6 +65,7 @@ void World::adopt(SceneObject& object, SceneObject* parent) {
 }
 
 void World::registerComponent(Component& c) {
+  ++lookupVersion_;
   c.serial_ = nextSerial_++;
   c.listIndex_ = components_.size();
   components_.push_back(&c);
@@ -179,6 +181,7 @@ void World::closeHoles(HookList& list, std::size_t hook) {
 }
 
 void World::componentEnabledChanged(Component& c) {
+  ++lookupVersion_;
   if (!live() || c.destroyed_ || !c.woken_) return;
   if (c.enabled_ && c.object().activeInHierarchy()) wake(c);
   else if (!c.enabled_) disable(c);
@@ -204,6 +207,7 @@ void World::refreshActivity(SceneObject& object) {
   };
   Walk::run(object, !object.parent_ || object.parent_->activeInHierarchy_, changed);
   if (changed.empty()) return;
+  ++lookupVersion_;
   const bool deactivated = !object.activeInHierarchy_;
   std::vector<HandleId> ids;
   for (Component* c : changed) ids.push_back(c->handle());
@@ -231,6 +235,7 @@ void World::tagChanged(SceneObject& object, const std::string& oldTag) {
 }
 
 void World::reparent(SceneObject& object, SceneObject* parent) {
+  ++lookupVersion_;
   auto& from = object.parent_ ? object.parent_->children_ : roots_;
   std::erase(from, &object);
   object.parent_ = parent;
@@ -359,6 +364,7 @@ void World::destroyTree(SceneObject& object) {
       if (c->destroyed_) continue;
       if (c->woken_) runHook(*c, &Component::onDestroy, "destroy");
       c->destroyed_ = true;
+      ++lookupVersion_;
     }
   }
   // Then unlink: out of the parent, the tag index and the update lists. Each tag's list is
@@ -411,6 +417,7 @@ void World::flushDestroys() {
       disable(*c);
       if (c->woken_) runHook(*c, &Component::onDestroy, "destroy");
       c->destroyed_ = true;
+      ++lookupVersion_;
       forget(*c);
       auto& list = c->object_->components_;
       std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });

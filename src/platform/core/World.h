@@ -77,6 +77,10 @@ class World {
 
   // Objects in creation order (nullptr entries are destroyed ones awaiting compaction).
   const std::vector<SceneObject*>& objects() const { return objects_; }
+  // Changes whenever a look-up by class may answer differently: a component added, destroyed,
+  // removed, enabled or disabled, or an object made, turned on or off or moved to another parent.
+  // While it stays, what one found (findAll, collect) is still the answer.
+  std::uint64_t lookupVersion() const { return lookupVersion_; }
 
   // The frame's steps that belong to the world (the Engine calls them in its order).
   void startPending();
@@ -154,6 +158,7 @@ class World {
   // Destroyed entries still in the lists: swept out once they are an eighth of them, not after
   // every destroy (a frame's spent effect would otherwise cost a pass over every list).
   std::size_t garbage_ = 0;
+  std::uint64_t lookupVersion_ = 0;
   Timers timers_;
 };
 

@@ -61,13 +61,25 @@ std::vector<NavObstacleBox> NavObstacle::boxes() const {
   return out;
 }
 
+const NavObstacle::Placed& NavObstacle::placed() const {
+  const SceneObject& o = object();
+  if (!placed_.known || placed_.version != o.poseVersion()) {
+    placed_.known = true;
+    placed_.version = o.poseVersion();
+    placed_.rotation = o.rotation();
+    placed_.position = o.position();
+    placed_.scale = Collider::scaleOf(o);
+  }
+  return placed_;
+}
+
 void NavObstacle::appendBoxes(std::vector<NavObstacleBox>& out) const {
   const SceneObject& o = object();
-  const glm::quat rotation = o.rotation();
-  const glm::vec3 position = o.position();
+  const Placed& at = placed();
+  const glm::quat rotation = at.rotation;
+  const glm::vec3 position = at.position;
   if (size != glm::vec3(0.f)) {
-    glm::mat4 m = o.worldMatrix();
-    glm::vec3 scale(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
+    const glm::vec3 scale = at.scale;
     out.push_back({position + rotation * (offset * scale), rotation, glm::abs(size) * scale * 0.5f});
     return;
   }
@@ -77,7 +89,7 @@ void NavObstacle::appendBoxes(std::vector<NavObstacleBox>& out) const {
     if (!c->type().isA(collider)) continue;
     const auto& shaped = static_cast<const Collider&>(*c);
     if (!shaped.enabled()) continue;
-    ColliderShape s = shaped.shape();
+    ColliderShape s = shaped.shapeAt(at.scale);  // shape(), the object's scale known
     glm::vec3 half = s.halfExtents;
     if (s.kind == ColliderShape::Kind::Sphere) half = glm::vec3(s.radius);
     if (s.kind == ColliderShape::Kind::Capsule) {

@@ -41,6 +41,19 @@ class NavObstacle : public Component {
  protected:
   void onEnabled() override;
   void onDisabled() override;
+
+ private:
+  // The object's world place, turn and scale as last read, and its pose version then: an
+  // obstacle that has not moved is not measured again each frame.
+  struct Placed {
+    bool known = false;
+    std::uint64_t version = 0;
+    glm::vec3 position{0.f};
+    glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 scale{1.f};
+  };
+  const Placed& placed() const;
+  mutable Placed placed_;
 };
 
 }  // namespace wb

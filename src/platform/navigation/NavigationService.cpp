@@ -43,6 +43,8 @@ struct NavigationService::Impl {
   // allocates nothing.
   std::vector<NavObstacleBox> obstacleScratch;
   std::vector<Component*> obstacleFound;
+  const World* obstaclesFoundIn = nullptr;
+  std::uint64_t obstaclesFoundAt = 0;
   std::vector<glm::vec3> cornerScratch;
   std::unique_ptr<navbackend::Crowd> crowd;  // the query, and the crowd once made
   int capacity = 0;
@@ -111,8 +113,15 @@ struct NavigationService::Impl {
   void gatherObstacles(std::vector<NavObstacleBox>& now) {
     now.clear();
     if (!Engine::exists()) return;
-    obstacleFound.clear();
-    Engine::current().world().collect(typeOf<NavObstacle>(), false, obstacleFound);
+    const World& world = Engine::current().world();
+    // Found again only when a look-up could answer differently; the level's other stages (and
+    // the other levels) hold many more, inactive.
+    if (obstaclesFoundIn != &world || obstaclesFoundAt != world.lookupVersion()) {
+      obstacleFound.clear();
+      world.collect(typeOf<NavObstacle>(), false, obstacleFound);
+      obstaclesFoundIn = &world;
+      obstaclesFoundAt = world.lookupVersion();
+    }
     for (const Component* c : obstacleFound) {
       const auto& o = static_cast<const NavObstacle&>(*c);
       if (o.enabled()) o.appendBoxes(now);
