@@ -99,8 +99,9 @@ void SkinnedModel::refresh() {
   if (!anchors_.empty()) {
     owed_.toWorld = modelToWorld();
     owed_.turn = object().rotation();
-    owed_.parentInverse = glm::inverse(object().worldMatrix());
-    owed_.parentInverseTurn = glm::inverse(object().rotation());
+    // Inverted only if placed: most refreshes are never looked at.
+    owed_.parentFrame = object().worldMatrix();
+    owed_.parentTurn = object().rotation();
     for (Anchor& a : anchors_) {
       a.offset = a.anchor->offset;
       later = later && a.anchor->object().parent() == &object();
@@ -128,6 +129,8 @@ void SkinnedModel::settle() const {
   }
   modelMatrices(skeleton, pose_, bones_);
   ParentFrame frame;
+  const glm::mat4 parentInverse = glm::inverse(owed_.parentFrame);
+  const glm::quat parentInverseTurn = glm::inverse(owed_.parentTurn);
   for (const Anchor& a : anchors_) {
     BoneAnchor* anchor = a.anchor.get();
     if (!anchor) continue;
@@ -136,8 +139,8 @@ void SkinnedModel::settle() const {
     const glm::quat turn = owed_.turn * glm::normalize(glm::quat_cast(glm::mat3(bone)));
     SceneObject& o = anchor->object();
     if (o.parent() == &object()) {
-      o.setLocalPosition(glm::vec3(owed_.parentInverse * glm::vec4(world, 1.f)));
-      o.setLocalRotation(owed_.parentInverseTurn * glm::normalize(turn));
+      o.setLocalPosition(glm::vec3(parentInverse * glm::vec4(world, 1.f)));
+      o.setLocalRotation(parentInverseTurn * glm::normalize(turn));
     } else {
       frame.place(o, world, turn);
     }

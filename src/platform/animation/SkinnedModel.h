@@ -81,8 +81,8 @@ class SkinnedModel : public Component, private SceneObject::Placer {
     PoseRecipe recipe;
     glm::mat4 toWorld{1.f};
     glm::quat turn{1.f, 0.f, 0.f, 0.f};
-    glm::mat4 parentInverse{1.f};
-    glm::quat parentInverseTurn{1.f, 0.f, 0.f, 0.f};
+    glm::mat4 parentFrame{1.f};  // the object's, which anchors right below it are placed by
+    glm::quat parentTurn{1.f, 0.f, 0.f, 0.f};
   };
   mutable Owed owed_;
   mutable Pose pose_;
