@@ -4,7 +4,9 @@
 // that the peak is the load's.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "GameBench.h"
 #include "content/Instantiate.h"
@@ -17,9 +19,13 @@
 
 namespace {
 
+// Read and parsed afresh each time: the game's reader shares a file read before while it is unchanged.
 std::optional<wb::SceneDefinition> levelScene() {
+  std::ifstream in(wb::AssetLibrary::shared().root() + "/scenes/Level.json", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
   wb::ContentErrors errors("content/scenes/Level.json");
-  return wb::readSceneFile("Level", errors);
+  return wb::parseScene("Level", text.str(), errors);
 }
 
 // From asking for the scene to the end of its first frame, the level's fighter spawned.

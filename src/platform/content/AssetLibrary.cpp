@@ -76,6 +76,7 @@ struct AssetLibrary::State {
   std::map<std::string, std::shared_ptr<Asset>, std::less<>> loaded;
   std::map<std::string, std::string, std::less<>> failed;  // id -> errors, so a bad file is read once
   std::set<std::string, std::less<>> loading;               // to catch an asset that names itself
+  std::uint64_t generation = 0;
 };
 
 AssetLibrary::AssetLibrary() : state_(std::make_shared<State>()), root_(defaultRoot()) {}
@@ -95,6 +96,7 @@ void AssetLibrary::setRoot(std::string root) {
   root_ = std::move(root);
   state_->loaded.clear();
   state_->failed.clear();
+  ++state_->generation;
 }
 
 std::string AssetLibrary::label(const std::string& relative) const {
@@ -113,18 +115,26 @@ void AssetLibrary::put(std::string id, std::shared_ptr<Asset> asset) {
   std::lock_guard lock(state_->mutex);
   asset->setId(id);
   state_->loaded[std::move(id)] = std::move(asset);
+  ++state_->generation;
 }
 
 void AssetLibrary::clear() {
   std::lock_guard lock(state_->mutex);
   state_->loaded.clear();
   state_->failed.clear();
+  ++state_->generation;
 }
 
 void AssetLibrary::forget(std::string_view id) {
   std::lock_guard lock(state_->mutex);
   if (auto it = state_->loaded.find(id); it != state_->loaded.end()) state_->loaded.erase(it);
   if (auto it = state_->failed.find(id); it != state_->failed.end()) state_->failed.erase(it);
+  ++state_->generation;
+}
+
+std::uint64_t AssetLibrary::generation() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->generation;
 }
 
 std::shared_ptr<Asset> AssetLibrary::load(std::string_view id, std::string* error) {

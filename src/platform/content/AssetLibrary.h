@@ -4,6 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +68,9 @@ class AssetLibrary {
   void clear();
   // Forgets one asset, loaded or failed, so its file is read again (a reload of one file).
   void forget(std::string_view id);
+  // Moves whenever what is loaded may change under something that holds an asset from it (a new
+  // root, an asset put, forgotten or cleared); loading an asset for the first time does not.
+  std::uint64_t generation() const;
 
  private:
   struct State;

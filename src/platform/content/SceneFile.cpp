@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtx/euler_angles.hpp>
@@ -465,20 +468,51 @@ bool sceneFileExists(const std::string& name) {
   return std::ifstream(AssetLibrary::shared().root() + "/scenes/" + name + ".json").good();
 }
 
-std::optional<SceneDefinition> readSceneFile(const std::string& name, ContentErrors& errors) {
+namespace {
+
+// The scenes read so far, by file. The menu and the level are read again each time a level starts
+// or ends, and parsing the level's file was most of the wait for it. A kept scene stands while its
+// file holds the same text and the asset library has not changed under the assets it names; one
+// read with errors is never kept, so its errors are told again each time.
+struct ReadScene {
+  std::string text;
+  std::uint64_t assets = 0;
+  std::shared_ptr<const SceneDefinition> scene;
+};
+std::mutex readScenesMutex;
+std::unordered_map<std::string, ReadScene> readScenes;
+
+}  // namespace
+
+std::shared_ptr<const SceneDefinition> readSceneFile(const std::string& name, ContentErrors& errors) {
   errors = ContentErrors(AssetLibrary::shared().label("scenes/" + name + ".json"));
   if (!sceneFileExists(name)) {
     errors.add("", "no such scene file");
-    return std::nullopt;
+    return nullptr;
   }
-  std::ifstream in(AssetLibrary::shared().root() + "/scenes/" + name + ".json", std::ios::binary);
+  const std::string path = AssetLibrary::shared().root() + "/scenes/" + name + ".json";
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     errors.add("", "no such scene file");
-    return std::nullopt;
+    return nullptr;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return parseScene(name, text.str(), errors);
+  std::stringstream read;
+  read << in.rdbuf();
+  std::string text = read.str();
+  const std::uint64_t assets = AssetLibrary::shared().generation();
+  {
+    std::lock_guard lock(readScenesMutex);
+    auto it = readScenes.find(path);
+    if (it != readScenes.end() && it->second.assets == assets && it->second.text == text) return it->second.scene;
+  }
+  std::optional<SceneDefinition> parsed = parseScene(name, text, errors);
+  if (!parsed) return nullptr;
+  auto scene = std::make_shared<const SceneDefinition>(std::move(*parsed));
+  if (errors.empty()) {
+    std::lock_guard lock(readScenesMutex);
+    readScenes[path] = ReadScene{std::move(text), assets, scene};
+  }
+  return scene;
 }
 
 void registerContentKinds() {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,8 +20,9 @@ ObjectDefinition parseObject(const nlohmann::json& json, const std::string& poin
 bool parseFieldValue(const nlohmann::json& json, const FieldType& type, Value& out, std::string& why);
 
 // A scene file: content/scenes/<name>.json. Errors are returned in `errors` (whose file names
-// the scene file); the definition holds what could be read (a missing file gives nullopt).
-std::optional<SceneDefinition> readSceneFile(const std::string& name, ContentErrors& errors);
+// the scene file); the definition holds what could be read (a missing file gives none). A file
+// read again unchanged gives the definition read before, shared.
+std::shared_ptr<const SceneDefinition> readSceneFile(const std::string& name, ContentErrors& errors);
 bool sceneFileExists(const std::string& name);
 // The same from JSON text; nullopt when the text is not a scene at all.
 std::optional<SceneDefinition> parseScene(const std::string& name, const std::string& text, ContentErrors& errors);

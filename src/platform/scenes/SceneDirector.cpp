@@ -27,7 +27,7 @@ bool isIndex(const std::string& s) {
 
 struct SceneDirector::Pending {
   struct Result {
-    std::optional<SceneDefinition> scene;
+    std::shared_ptr<const SceneDefinition> scene;
     std::vector<std::string> errors;
     std::vector<std::function<void()>> finishers;
   };
@@ -96,7 +96,7 @@ std::shared_ptr<SceneLoad> SceneDirector::start(const std::string& nameOrIndex, 
   p->work = std::async(kWorkerLaunch, [name, filler, preparers]() {
     Pending::Result r;
     if (filler) {
-      r.scene = SceneDefinition{name, "", {}};
+      r.scene = std::make_shared<const SceneDefinition>(SceneDefinition{name, "", {}});
     } else {
       ContentErrors errors("");
       r.scene = readSceneFile(name, errors);

@@ -247,6 +247,52 @@ TEST_F(Content, ATemplateAssetSpawnsCopiesThatKeepItsName) {
   ASSERT_NE(b.find("Trail"), nullptr);
 }
 
+// The game reads the level's scene file again for every level: an unchanged file gives what was
+// read before, and a file changed since, an asset changed under it or a file with mistakes is
+// read afresh.
+TEST_F(Content, ASceneFileIsReadAgainOnlyWhenItOrItsAssetsChanged) {
+  auto writeScene = [&](const std::string& boss, const std::string& fields) {
+    folder.write("scenes/Test.json", R"({"objects": [{"name": ")" + boss + R"(", "components": {"Fighter": )" +
+                                         fields + "}}]}");
+  };
+  // The boss's fighter as a read of the file builds it.
+  auto read = [&](const std::string& boss, std::vector<std::string>& errors) -> Fighter* {
+    ContentErrors e("");
+    auto scene = readSceneFile("Test", e);
+    errors = e.lines();
+    if (!scene) return nullptr;
+    instantiateScene(world(), *scene);
+    SceneObject* o = world().find(boss);
+    return o ? o->get<Fighter>() : nullptr;
+  };
+  std::vector<std::string> errors;
+  folder.write("hits/jab.json", R"({"kind": "Hit", "demage": 7})");
+  writeScene("A", R"({"health": 250, "strike": "hits/jab"})");
+  ContentErrors e("");
+  auto first = readSceneFile("Test", e);
+  ASSERT_TRUE(first && e.empty()) << e.joined();
+  EXPECT_EQ(readSceneFile("Test", e), first) << "an unchanged file is not parsed again";
+
+  writeScene("B", R"({"health": 90, "strike": "hits/jab"})");
+  Fighter* b = read("B", errors);
+  ASSERT_NE(b, nullptr) << "a changed file is read as it now stands";
+  EXPECT_EQ(b->health, 90);
+
+  folder.write("hits/jab.json", R"({"kind": "Hit", "demage": 9})");
+  AssetLibrary::shared().forget("hits/jab");
+  world().destroyNow(*world().find("B"));
+  Fighter* again = read("B", errors);
+  ASSERT_TRUE(again && again->strike);
+  EXPECT_EQ(again->strike->demage, 9) << "an asset read again reaches the scene that names it";
+
+  writeScene("C", R"({"helth": 1})");
+  for (int i = 0; i < 2; ++i) {
+    read("C", errors);
+    ASSERT_EQ(errors.size(), 1u) << "read " << i << ": a file's mistakes are told at every read";
+    EXPECT_NE(errors[0].find("Fighter has no field \"helth\""), std::string::npos) << errors[0];
+  }
+}
+
 TEST_F(Content, AssetsLoadOnceAndAFaultyFileIsReportedOnce) {
   folder.write("hits/bad.json", R"({"kind": "Hit", "demage": "ten"})");
   folder.write("hits/none.json", R"({"kind": "Nothing"})");
